@@ -1,0 +1,32 @@
+// Read-only random access to the bytes the search walks: a file or memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace wavelode {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Size in bytes as measured when the source was opened.
+  virtual std::int64_t Size() const = 0;
+  // Reads up to n bytes at offset into out; returns how many arrived
+  // (fewer at the end of the data or on a read error).
+  virtual std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) = 0;
+};
+
+// A source over bytes held in memory (tests, dumps, benchmarks).
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+  std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) override;
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace wavelode

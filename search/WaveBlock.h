@@ -1,0 +1,28 @@
+// A 256-byte block seen as eight waves of 32 four-bit samples, and the three
+// tests the search applies to it: nibble range, midline crossing, wave-likeness.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace wavelode {
+
+constexpr int kBlockSize = 256;
+constexpr int kWaveCount = 8;
+constexpr int kWaveLength = 32;
+
+// Wave w occupies bytes 32*w .. 32*w+31; one sample 0..15 per byte.
+using WaveBlock = std::array<std::uint8_t, kBlockSize>;
+
+// True when the byte, read unsigned, lies in 0..15.
+constexpr bool IsNibble(std::uint8_t byte) { return byte == (byte & 0x0F); }
+
+// True when each wave has a sample <= 7 and a sample >= 8. Stops at the first
+// wave that fails. `block` points at 256 bytes that all passed IsNibble.
+bool EveryWaveCrossesMid(const std::uint8_t* block);
+
+// Wave-likeness index of a block whose 256 bytes all passed IsNibble
+// (the seen-value table has only 16 entries). May be negative.
+std::int32_t ScoreWaveBlock(const std::uint8_t* block);
+
+}  // namespace wavelode

@@ -1,0 +1,34 @@
+// Turns the source's open errors into the reasons the command line prints.
+#include "cli/FileSearch.h"
+
+#include "cli/TerminalProgress.h"
+#include "search/SourceFile.h"
+#include "search/WaveSearch.h"
+
+namespace wavelode {
+
+FileSearchResult SearchFile(const std::filesystem::path& path, const std::string& name, CandidateTable& table,
+                            Console& console) {
+  FileSearchResult result;
+  SourceFile source;
+  std::string reason;
+  switch (source.Open(path, &reason)) {
+    case SourceError::kNone:
+      break;
+    case SourceError::kTooLarge:
+      result.reason = "too large: a source must be smaller than 2 GiB (" + std::to_string(kMaxSourceSize) +
+                      " bytes)";
+      return result;
+    case SourceError::kCannotOpen:
+      result.reason = reason.empty() ? "cannot open" : reason;
+      return result;
+  }
+  result.size = source.Size();
+  TerminalProgress progress(console, name, result.size);
+  SearchWaves(source, table, &progress);
+  progress.Clear();
+  result.ok = true;
+  return result;
+}
+
+}  // namespace wavelode

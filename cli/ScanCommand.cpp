@@ -1,0 +1,49 @@
+// The scan command: one candidate table, reused for every file, and each
+// file's report written as soon as its search ends.
+#include "cli/ScanCommand.h"
+
+#include <memory>
+
+#include "cli/ExitStatus.h"
+#include "cli/FileSearch.h"
+#include "cli/JsonReport.h"
+#include "cli/TextReport.h"
+#include "cli/Utf8Text.h"
+
+namespace wavelode {
+
+int RunScan(const std::vector<std::filesystem::path>& files, bool json, Console& console) {
+  // About 0.8 MB: too big for the stack, and allocated once for all files.
+  auto table = std::make_unique<CandidateTable>();
+  bool anyFound = false;
+  bool anyError = false;
+  bool anyTextReport = false;
+
+  if (json) console.Out(kJsonDocumentStart);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string name = PathForDisplay(files[i]);
+    const FileSearchResult result = SearchFile(files[i], name, *table, console);
+    if (json && i != 0) console.Out(kJsonEntrySeparator);
+    if (!result.ok) {
+      anyError = true;
+      if (json) console.Out(JsonFileError(name, result.reason));
+      console.Error(name + ": " + result.reason);
+      continue;
+    }
+    if (table->count > 0) anyFound = true;
+    if (json) {
+      console.Out(JsonFileEntry(name, result.size, *table));
+    } else {
+      // A blank line between reports, none before the first.
+      if (anyTextReport) console.Out("\n");
+      console.Out(FormatTextReport(name, result.size, *table));
+      anyTextReport = true;
+    }
+  }
+  if (json) console.Out(kJsonDocumentEnd);
+
+  if (anyError) return kExitError;
+  return anyFound ? kExitFound : kExitNoneFound;
+}
+
+}  // namespace wavelode

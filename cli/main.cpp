@@ -1,0 +1,57 @@
+// Entry point of wavelode-cli: reads the arguments in the platform's own
+// form (wide on Windows, so any file name works) and runs the command.
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "cli/ExitStatus.h"
+#include "cli/SaveCommand.h"
+#include "cli/ScanCommand.h"
+
+namespace wavelode {
+namespace {
+
+int RunCli(const std::vector<NativeArg>& args) {
+  Console console;
+  const CliRequest request = ParseCommandLine(args);
+  int status = kExitError;
+  switch (request.command) {
+    case CliCommand::kHelp:
+      console.Out(UsageText());
+      status = kExitFound;
+      break;
+    case CliCommand::kVersion:
+      console.Out("wavelode-cli " WAVELODE_VERSION "\n");
+      status = kExitFound;
+      break;
+    case CliCommand::kUsageError:
+      console.Error(request.error);
+      console.Err("Try 'wavelode-cli --help' for more information.\n");
+      return kExitError;
+    case CliCommand::kScan:
+      status = RunScan(request.files, request.json, console);
+      break;
+    case CliCommand::kSave:
+      status = RunSave(request.files.front(), request.rank, request.output, console);
+      break;
+  }
+  // A report that did not reach its reader must not look like success.
+  if (!console.Flush()) {
+    console.Error("cannot write to standard output");
+    return kExitError;
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace wavelode
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
+int main(int argc, char** argv) {
+#endif
+  std::vector<wavelode::NativeArg> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return wavelode::RunCli(args);
+}

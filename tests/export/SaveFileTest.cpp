@@ -1,0 +1,319 @@
+// Saving to disk: exact bytes, replaced content, modes and links kept; and on
+// every failure the old file untouched, no temporary file left, a reason given.
+#include "export/SaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/BankWriter.h"
+#include "export/DumpWriter.h"
+#include "tests/export/ChildProcess.h"
+#include "tests/export/ScratchDir.h"
+#include "tests/export/TestCandidates.h"
+
+namespace wavelode {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildOutcome;
+using testing::DistinctWavesCandidate;
+using testing::ListNames;
+using testing::ReadBytes;
+using testing::RunInChild;
+using testing::ScratchDir;
+using testing::WriteBytes;
+
+std::vector<std::uint8_t> Expected(const Candidate& candidate, SaveFormat format) {
+  MemorySink sink;
+  if (format == SaveFormat::kBank) {
+    WriteBank(candidate, sink);
+  } else {
+    WriteDump(candidate, sink);
+  }
+  return sink.Bytes();
+}
+
+const char* NameFor(SaveFormat format) { return format == SaveFormat::kBank ? "wave.fxb" : "wave.dat"; }
+
+// Contents no writer can produce (0xA5 is no nibble), in a size no save has.
+std::vector<std::uint8_t> OldContent() { return std::vector<std::uint8_t>(1000, 0xA5); }
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+struct SuccessCase {
+  const char* name;
+  SaveFormat format;
+  bool target_exists;
+  mode_t existing_mode;
+};
+
+void PrintTo(const SuccessCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveSucceeds : public ::testing::TestWithParam<SuccessCase> {};
+
+TEST_P(SaveSucceeds, LeavesExactlyTheNewBytes) {
+  const SuccessCase& c = GetParam();
+  ScratchDir dir;
+  const fs::path target = dir.Path() / NameFor(c.format);
+  if (c.target_exists) {
+    WriteBytes(target, OldContent());
+    ASSERT_EQ(::chmod(target.c_str(), c.existing_mode), 0);
+  }
+  const Candidate candidate = DistinctWavesCandidate();
+
+  const SaveResult result = SaveCandidate(target, candidate, c.format);
+
+  ASSERT_TRUE(result.ok) << result.reason;
+  EXPECT_TRUE(result.reason.empty());
+  EXPECT_EQ(ReadBytes(target), Expected(candidate, c.format));
+  EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{NameFor(c.format)});
+  const mode_t expected_mode = c.target_exists ? c.existing_mode : (0666 & ~CurrentUmask());
+  EXPECT_EQ(ModeOf(target), expected_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, SaveSucceeds,
+    ::testing::Values(SuccessCase{"NewBank", SaveFormat::kBank, false, 0},
+                      SuccessCase{"NewDump", SaveFormat::kDump, false, 0},
+                      SuccessCase{"BankOverLongerFile", SaveFormat::kBank, true, 0640},
+                      SuccessCase{"DumpOverLongerFile", SaveFormat::kDump, true, 0600}),
+    [](const ::testing::TestParamInfo<SuccessCase>& info) { return info.param.name; });
+
+TEST(SaveFile, WritesThroughASymbolicLink) {
+  for (const bool target_exists : {true, false}) {
+    SCOPED_TRACE(target_exists ? "link to a file" : "dangling link");
+    ScratchDir dir;
+    fs::create_directory(dir.Path() / "real");
+    const fs::path real = dir.Path() / "real" / "wave.fxb";
+    const fs::path link = dir.Path() / "link.fxb";
+    if (target_exists) WriteBytes(real, OldContent());
+    fs::create_symlink(fs::path("real") / "wave.fxb", link);
+    const Candidate candidate = DistinctWavesCandidate();
+
+    const SaveResult result = SaveCandidate(link, candidate, SaveFormat::kBank);
+
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), Expected(candidate, SaveFormat::kBank));
+    EXPECT_EQ(ListNames(dir.Path() / "real"), std::vector<std::string>{"wave.fxb"});
+  }
+}
+
+// ---- failures ----
+
+enum class Obstacle {
+  kReadOnlyFolder,   // the folder refuses new files (the target itself is writable)
+  kReadOnlyTarget,   // the folder is writable, the existing file is not
+  kFileSizeLimit,    // writes fail with EFBIG part way
+  kFullDevice,       // a tiny tmpfs, already full: writes fail with ENOSPC
+  kMissingFolder,    // the target's folder does not exist
+  kFolderIsAFile,    // the target's "folder" is a regular file
+  kTargetIsAFolder,  // the target name is taken by a folder: the rename fails
+};
+
+struct FailureCase {
+  const char* name;
+  Obstacle obstacle;
+  SaveFormat format;
+  bool target_exists;
+};
+
+// What the child saw after its save, handed to the parent as text.
+struct Evidence {
+  bool ok = true;
+  std::string reason;
+  bool target_readable = false;
+  std::vector<std::uint8_t> target;
+  std::vector<std::string> names;  // of the folder the target would be in
+
+  std::string Encode() const {
+    std::ostringstream out;
+    out << ok << '\n' << reason << '\n' << target_readable << ' ' << target.size();
+    for (std::uint8_t b : target) out << ' ' << int{b};
+    out << '\n';
+    for (const std::string& name : names) out << name << '\n';
+    return out.str();
+  }
+
+  static Evidence Decode(const std::string& text) {
+    Evidence e;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    e.ok = line == "1";
+    std::getline(in, e.reason);
+    std::getline(in, line);
+    std::istringstream target(line);
+    std::size_t size = 0;
+    target >> e.target_readable >> size;
+    for (std::size_t i = 0; i < size; ++i) {
+      int b = 0;
+      target >> b;
+      e.target.push_back(static_cast<std::uint8_t>(b));
+    }
+    while (std::getline(in, line)) e.names.push_back(line);
+    return e;
+  }
+};
+
+// In the child: an 8 KiB tmpfs over `folder`, in a private mount namespace
+// so that nothing outlives the child; the old target and a filler use it up.
+bool MountFullDevice(const fs::path& folder, const fs::path& target, bool target_exists,
+                     std::string* why_not) {
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=8k") != 0) {
+    *why_not = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+    return false;
+  }
+  if (target_exists) WriteBytes(target, OldContent());
+  std::vector<std::uint8_t> page(4096, 0);
+  const fs::path filler = folder / "filler";
+  FILE* out = std::fopen(filler.c_str(), "wb");
+  if (out == nullptr) {
+    *why_not = "cannot create the filler";
+    return false;
+  }
+  while (std::fwrite(page.data(), 1, page.size(), out) == page.size() && std::fflush(out) == 0) {
+  }
+  std::fclose(out);
+  return true;
+}
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveFails : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(SaveFails, LeavesEverythingAsItWas) {
+  const FailureCase& c = GetParam();
+  ScratchDir dir;
+  const fs::path folder = dir.Path() / "out";
+  fs::create_directory(folder);
+  fs::path target = folder / NameFor(c.format);
+  fs::path listed = folder;
+  std::vector<std::string> names_before;
+
+  switch (c.obstacle) {
+    case Obstacle::kMissingFolder:
+      target = folder / "missing" / NameFor(c.format);
+      break;
+    case Obstacle::kFolderIsAFile:
+      WriteBytes(folder / "file.bin", OldContent());
+      target = folder / "file.bin" / NameFor(c.format);
+      names_before = {"file.bin"};
+      break;
+    case Obstacle::kTargetIsAFolder:
+      fs::create_directory(target);
+      names_before = {NameFor(c.format)};
+      break;
+    case Obstacle::kFullDevice:
+      break;  // set up inside the child
+    default:
+      if (c.target_exists) {
+        WriteBytes(target, OldContent());
+        names_before = {NameFor(c.format)};
+      }
+      break;
+  }
+  if (c.obstacle == Obstacle::kReadOnlyFolder) {
+    if (c.target_exists) {
+      ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  }
+  if (c.obstacle == Obstacle::kReadOnlyTarget) {
+    // Anyone may add files here, so only the target's own bits can refuse.
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  }
+  if (c.obstacle == Obstacle::kFullDevice) {
+    names_before = {"filler"};
+    if (c.target_exists) names_before.push_back(NameFor(c.format));
+    std::sort(names_before.begin(), names_before.end());
+  }
+
+  const ChildOutcome outcome = RunInChild([&](std::string* text) {
+    switch (c.obstacle) {
+      case Obstacle::kReadOnlyFolder:
+      case Obstacle::kReadOnlyTarget:
+        if (!testing::DropRootPrivileges(text)) return false;
+        break;
+      case Obstacle::kFileSizeLimit:
+        if (!testing::LimitFileSize(100, text)) return false;
+        break;
+      case Obstacle::kFullDevice:
+        if (!MountFullDevice(folder, target, c.target_exists, text)) return false;
+        break;
+      default:
+        break;
+    }
+    const SaveResult result = SaveCandidate(target, DistinctWavesCandidate(), c.format);
+    Evidence evidence;
+    evidence.ok = result.ok;
+    evidence.reason = result.reason;
+    if (auto bytes = ReadBytes(target)) {
+      evidence.target_readable = true;
+      evidence.target = *bytes;
+    }
+    evidence.names = ListNames(listed);
+    *text = evidence.Encode();
+    return true;
+  });
+  if (outcome.status == ChildOutcome::kCouldNotSetUp) GTEST_SKIP() << outcome.text;
+  ASSERT_EQ(outcome.status, ChildOutcome::kRan) << outcome.text;
+
+  const Evidence seen = Evidence::Decode(outcome.text);
+  EXPECT_FALSE(seen.ok);
+  EXPECT_FALSE(seen.reason.empty());
+  EXPECT_EQ(seen.names, names_before) << "a file was left behind or removed";
+  const bool old_file_there = c.target_exists && c.obstacle != Obstacle::kTargetIsAFolder;
+  EXPECT_EQ(seen.target_readable, old_file_there);
+  if (old_file_there) {
+    EXPECT_EQ(seen.target, OldContent()) << "the old file was changed";
+  }
+  if (c.obstacle == Obstacle::kTargetIsAFolder) {
+    EXPECT_TRUE(fs::is_directory(target));
+  }
+  if (c.obstacle == Obstacle::kFolderIsAFile) {
+    EXPECT_EQ(ReadBytes(folder / "file.bin"), OldContent());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, SaveFails,
+    ::testing::Values(
+        FailureCase{"ReadOnlyFolderOverFile", Obstacle::kReadOnlyFolder, SaveFormat::kBank, true},
+        FailureCase{"ReadOnlyFolderNewFile", Obstacle::kReadOnlyFolder, SaveFormat::kDump, false},
+        FailureCase{"ReadOnlyTarget", Obstacle::kReadOnlyTarget, SaveFormat::kBank, true},
+        FailureCase{"FileSizeLimitBank", Obstacle::kFileSizeLimit, SaveFormat::kBank, true},
+        FailureCase{"FileSizeLimitDump", Obstacle::kFileSizeLimit, SaveFormat::kDump, true},
+        FailureCase{"FullDeviceBank", Obstacle::kFullDevice, SaveFormat::kBank, true},
+        FailureCase{"FullDeviceNewDump", Obstacle::kFullDevice, SaveFormat::kDump, false},
+        FailureCase{"MissingFolder", Obstacle::kMissingFolder, SaveFormat::kBank, false},
+        FailureCase{"FolderIsAFile", Obstacle::kFolderIsAFile, SaveFormat::kDump, false},
+        FailureCase{"TargetIsAFolder", Obstacle::kTargetIsAFolder, SaveFormat::kBank, true}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace wavelode

@@ -1,0 +1,75 @@
+// Fixture files and the reference search for the command-line tests.
+#include "tests/cli/CliFixtures.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "search/ByteSource.h"
+#include "search/WaveSearch.h"
+
+namespace wavelode::test {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "wavelode-cli-test.XXXXXX").string();
+  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  // Traversable by the unprivileged user that the permission test runs as.
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                          std::filesystem::perms::others_exec);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path TempDir::Write(const std::string& name, const Bytes& bytes) const {
+  const std::filesystem::path path = path_ / name;
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+Bytes ReadBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+Bytes OrdinaryBytes(std::size_t size) {
+  Bytes bytes(size);
+  std::uint32_t state = 12345;
+  for (auto& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>(16 + (state >> 16) % 240);
+  }
+  return bytes;
+}
+
+WaveBlock RotatedRamps(int step) {
+  WaveBlock block{};
+  for (int w = 0; w < kWaveCount; ++w) {
+    for (int j = 0; j < kWaveLength; ++j) {
+      block[w * kWaveLength + j] = static_cast<std::uint8_t>(((j + w * step) % kWaveLength) / 2);
+    }
+  }
+  return block;
+}
+
+Bytes WithBlocks(std::size_t size, const std::vector<std::pair<std::size_t, WaveBlock>>& blocks) {
+  Bytes bytes = OrdinaryBytes(size);
+  for (const auto& [offset, block] : blocks) {
+    std::copy(block.begin(), block.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+  return bytes;
+}
+
+std::unique_ptr<CandidateTable> SearchBytes(const Bytes& bytes) {
+  auto table = std::make_unique<CandidateTable>();
+  MemorySource source(bytes);
+  SearchWaves(source, *table, nullptr);
+  return table;
+}
+
+}  // namespace wavelode::test

@@ -1,0 +1,97 @@
+// fork/exec with both output pipes drained together through poll, so a
+// child that fills one pipe while the test waits on the other cannot hang.
+#include "tests/cli/CliRunner.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace wavelode::test {
+namespace {
+
+// Reported by the child when it could not start the program at all.
+constexpr int kExecFailed = 127;
+
+CliRun Run(const std::string& program, bool searchPath, const std::vector<std::string>& args,
+           const CliRunOptions& options) {
+  int outPipe[2], errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
+
+  std::vector<std::string> argvStrings{program};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : argvStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    close(outPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[0]);
+    close(errPipe[1]);
+    if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(kExecFailed);
+    if (options.asUnprivilegedUser &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(kExecFailed);
+    }
+    if (searchPath) {
+      execvp(argv[0], argv.data());
+    } else {
+      execv(argv[0], argv.data());
+    }
+    std::fprintf(stderr, "exec %s failed: %s\n", argv[0], std::strerror(errno));
+    _exit(kExecFailed);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+
+  CliRun run;
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&run.out, &run.err};
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t n = read(fds[k].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[k]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[k].fd);
+        fds[k].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace
+
+CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options) {
+  return Run(WAVELODE_CLI_PATH, /*searchPath=*/false, args, options);
+}
+
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& args, const CliRunOptions& options) {
+  return Run(program, /*searchPath=*/true, args, options);
+}
+
+std::filesystem::path SourceDir() { return WAVELODE_SOURCE_DIR; }
+
+}  // namespace wavelode::test

@@ -1,0 +1,74 @@
+// `wavelode-cli save`: the file it writes must be exactly what the bank or
+// dump writer makes of the chosen candidate, in the format the name selects.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "export/BankWriter.h"
+#include "export/ByteSink.h"
+#include "export/DumpWriter.h"
+#include "tests/cli/CliFixtures.h"
+#include "tests/cli/CliRunner.h"
+
+namespace wavelode::test {
+namespace {
+
+struct SaveCase {
+  const char* outputName;
+  int rank;
+  bool bank;
+};
+
+// Only the exact lower-case extension "fxb" selects the bank.
+const SaveCase kSaveCases[] = {
+    {"wave.fxb", 1, true},  {"wave.fxb", 2, true},  {"wave.FXB", 1, false}, {"wave.Fxb", 2, false},
+    {"wave.dat", 1, false}, {"wave.dat", 2, false}, {"wave", 1, false},     {"wave.fxb.txt", 1, false},
+};
+
+TEST(CliSave, WritesTheChosenCandidateInTheFormatTheNameSelects) {
+  TempDir dir;
+  const Bytes source = WithBlocks(3000, {{700, RotatedRamps(3)}, {1500, RotatedRamps(4)}});
+  const std::string sourcePath = dir.Write("source.bin", source).string();
+  const auto table = SearchBytes(source);
+  ASSERT_EQ(table->count, 2);
+
+  for (const SaveCase& c : kSaveCases) {
+    SCOPED_TRACE(std::string(c.outputName) + " rank " + std::to_string(c.rank));
+    const std::string out = (dir.Path() / c.outputName).string();
+    // A stale file of the same name is replaced, not appended to.
+    dir.Write(c.outputName, Bytes(5000, 0xEE));
+    const CliRun run = RunCli({"save", sourcePath, "--rank", std::to_string(c.rank), "--output", out});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const Candidate& candidate = table->entries[c.rank - 1];
+    MemorySink expected;
+    ASSERT_TRUE(c.bank ? WriteBank(candidate, expected) : WriteDump(candidate, expected));
+    const Bytes written = ReadBytes(out);
+    EXPECT_EQ(written.size(), c.bank ? kBankFileSize : kDumpFileSize);
+    EXPECT_TRUE(written == expected.Bytes());
+    EXPECT_NE(run.out.find(out), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("offset " + std::to_string(candidate.position)), std::string::npos) << run.out;
+  }
+}
+
+// A dump is itself a 256-byte source in which the search finds the block again.
+TEST(CliSave, SavedDumpScansAsTheSameCandidate) {
+  TempDir dir;
+  const Bytes source = WithBlocks(3000, {{700, RotatedRamps(3)}, {1500, RotatedRamps(4)}});
+  const std::string sourcePath = dir.Write("source.bin", source).string();
+  const std::string dump = (dir.Path() / "best.dat").string();
+  ASSERT_EQ(RunCli({"save", sourcePath, "-o", dump}).exitStatus, 0);
+
+  const int bestScore = SearchBytes(source)->entries[0].score;
+  const CliRun scan = RunCli({"scan", dump});
+  EXPECT_EQ(scan.exitStatus, 0);
+  EXPECT_EQ(scan.out.rfind(dump + ": 256 bytes, 1 candidate\n\nrank 1: offset 0 (0x0), score " +
+                               std::to_string(bestScore) + "\n",
+                           0),
+            0u)
+      << scan.out;
+}
+
+}  // namespace
+}  // namespace wavelode::test

@@ -1,0 +1,68 @@
+# Runs wavelode-cli.exe under Wine: the example scan must print the expected
+# report, a missing file must exit with status 2, a Japanese file name must
+# come through the wide command line, and a save must write a full bank.
+# Usage: cmake -DCLI=<exe> -DSOURCE_DIR=<repo> -DWORK_DIR=<dir> -P RunCliUnderWine.cmake
+
+if("$ENV{WINEPREFIX}" STREQUAL "" OR "$ENV{DISPLAY}" STREQUAL "")
+  message(FATAL_ERROR "WINEPREFIX or DISPLAY is not set: run the Windows tests through scripts/with-wine.sh")
+endif()
+
+function(run_cli out_rc out_stdout out_stderr)
+  # A UTF-8 locale so that Wine decodes the non-ASCII argument as UTF-8.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 wine ${CLI} ${ARGN}
+    WORKING_DIRECTORY ${SOURCE_DIR}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+  string(REPLACE "\r\n" "\n" stdout "${stdout}")
+  set(${out_rc} "${rc}" PARENT_SCOPE)
+  set(${out_stdout} "${stdout}" PARENT_SCOPE)
+  set(${out_stderr} "${stderr}" PARENT_SCOPE)
+endfunction()
+
+set(failures "")
+
+# 1. The example, by the relative path the expected report names.
+file(READ ${SOURCE_DIR}/examples/example.scan.txt expected)
+run_cli(rc out err scan examples/example.bin)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL expected)
+  string(APPEND failures "scan examples/example.bin: exit ${rc}, stderr '${err}', stdout:\n${out}\n--- expected:\n${expected}\n")
+endif()
+
+# 2. A missing file is an error named on stderr.
+run_cli(rc out err scan examples/no-such-file.bin)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "wavelode-cli: examples/no-such-file.bin: ")
+  string(APPEND failures "scan of a missing file: exit ${rc} (want 2), stderr '${err}'\n")
+endif()
+
+# 3. A file name outside the ANSI code page, reported in UTF-8.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(japanese "${WORK_DIR}/波形.bin")
+file(COPY_FILE ${SOURCE_DIR}/examples/example.bin ${japanese})
+run_cli(rc out err scan ${japanese})
+if(NOT rc EQUAL 0 OR NOT out MATCHES "波形\\.bin: 6144 bytes, 4 candidates\n")
+  string(APPEND failures "scan of a Japanese file name: exit ${rc}, stderr '${err}', stdout head:\n")
+  string(SUBSTRING "${out}" 0 200 head)
+  string(APPEND failures "${head}\n")
+endif()
+
+# 4. Save as a bank and as a dump.
+run_cli(rc out err save examples/example.bin --rank 2 --output ${WORK_DIR}/w.fxb)
+run_cli(rc2 out2 err2 save examples/example.bin -o ${WORK_DIR}/x.FXB)
+foreach(kind bank dump)
+  set(path ${WORK_DIR}/w.fxb)
+  if(kind STREQUAL "dump")
+    set(path ${WORK_DIR}/x.FXB)
+  endif()
+  set(${kind}_size "no file")
+  if(EXISTS ${path})
+    file(SIZE ${path} ${kind}_size)
+  endif()
+endforeach()
+if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT bank_size EQUAL 3484 OR NOT dump_size EQUAL 256)
+  string(APPEND failures "save: exits ${rc}/${rc2}, sizes ${bank_size}/${dump_size} (want 3484/256), stderr '${err}${err2}'\n")
+endif()
+
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
+message(STATUS "wavelode-cli.exe under Wine: scan, error status, Japanese name and save all as expected")

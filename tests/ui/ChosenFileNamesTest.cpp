@@ -38,7 +38,7 @@ TEST(SplitChosenPath, GivesExtensionNameAndTitle) {
   }
 }
 
-TEST(SaveFormatForPath, OnlyLowerCaseFxbWritesTheBank) {
+TEST(SaveChoice, OnlyLowerCaseFxbWritesTheBank) {
   const struct {
     const wchar_t* path;
     SaveFormat expected;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +22,12 @@ constexpr int kExecFailed = 127;
 CliRun Run(const std::string& program, bool searchPath, const std::vector<std::string>& args,
            const CliRunOptions& options) {
   int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
+  if (pipe(outPipe) != 0) return {};
+  // A pseudo-terminal's two ends stand in for the pipe's: [0] read, [1] write.
+  if (options.stderrIsTerminal ? openpty(&errPipe[0], &errPipe[1], nullptr, nullptr, nullptr) != 0
+                               : pipe(errPipe) != 0) {
+    return {};
+  }
 
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -68,7 +74,7 @@ CliRun Run(const std::string& program, bool searchPath, const std::vector<std::s
       const ssize_t n = read(fds[k].fd, buffer, sizeof buffer);
       if (n > 0) {
         sinks[k]->append(buffer, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
+      } else if (n == 0 || errno != EINTR) {  // a terminal reports EIO once the child is gone
         close(fds[k].fd);
         fds[k].fd = -1;
         --open;

@@ -17,6 +17,7 @@ struct CliRun {
 struct CliRunOptions {
   std::filesystem::path workingDirectory;  // empty: the test's own
   bool asUnprivilegedUser = false;         // run as uid/gid 65534 (the caller is root)
+  bool stderrIsTerminal = false;           // stderr on a pseudo-terminal instead of a pipe
 };
 
 // Runs wavelode-cli with `args` (without the program name).

@@ -1,0 +1,45 @@
+// Ranked candidate table: clearing, storing and the sorted, order-keeping insertion.
+#include "search/CandidateTable.h"
+
+#include <cstring>
+
+namespace wavelode {
+
+void ClearCandidates(CandidateTable& table) {
+  for (Candidate& entry : table.entries) {
+    entry.position = 0;
+    entry.score = 0;
+    entry.samples.fill(0);
+  }
+}
+
+void StoreCandidate(CandidateTable& table, int i, std::int32_t position, std::int32_t score,
+                    const std::uint8_t* block) {
+  Candidate& entry = table.entries[i];
+  entry.position = position;
+  entry.score = score;
+  std::memcpy(entry.samples.data(), block, kBlockSize);
+}
+
+void ShiftCandidatesDown(CandidateTable& table, int i) {
+  // On a full table the last entry has nowhere to go and drops off: nothing
+  // is ever written past the table's end.
+  const int end = table.count < kCandidateCapacity ? table.count : kCandidateCapacity - 1;
+  for (int k = end; k > i; --k) table.entries[k] = table.entries[k - 1];
+}
+
+void InsertCandidate(CandidateTable& table, std::int32_t position, std::int32_t score,
+                     const std::uint8_t* block) {
+  // Strictly lower, so a later block with an equal score goes behind the
+  // earlier ones: equal scores stay in offset order.
+  for (int i = 0; i < table.count; ++i) {
+    if (table.entries[i].score < score) {
+      ShiftCandidatesDown(table, i);
+      StoreCandidate(table, i, position, score, block);
+      return;
+    }
+  }
+  if (table.count < kCandidateCapacity) StoreCandidate(table, table.count, position, score, block);
+}
+
+}  // namespace wavelode

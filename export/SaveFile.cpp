@@ -80,6 +80,20 @@ void CloseAndRemove(HANDLE file, const fs::path& temp) {
 }  // namespace
 
 SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveFormat format) {
+  // An existing target must be writable as it stands (not read-only, not
+  // locked), as it would have to be if it were opened and rewritten in place.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
+      return Failed(ERROR_ACCESS_DENIED);
+    }
+    HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return Failed(GetLastError());
+    CloseHandle(probe);
+  }
+
   const std::vector<std::uint8_t> bytes = FileBytes(candidate, format);
 
   fs::path temp;
@@ -121,7 +135,8 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
     DeleteFileW(temp.c_str());
     return Failed(error);
   }
-  // Fails on a read-only or locked target, which then stays as it was.
+  // Can still fail if another program locked the target meanwhile; the
+  // target then stays as it was.
   if (!MoveFileExW(temp.c_str(), path.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();

@@ -60,7 +60,9 @@ std::basic_string<Char> UniqueSuffix(std::uint64_t process, int attempt) {
   x *= 0xBF58476D1CE4E5B9u;
   x ^= x >> 29;
   std::basic_string<Char> digits;
-  for (int i = 0; i < 8; ++i) digits += static_cast<Char>("0123456789abcdef"[(x >> (4 * i)) & 0xF]);
+  for (int i = 0; i < 8; ++i) {
+    digits += static_cast<Char>("0123456789abcdef"[(x >> (4 * i)) & 0xF]);
+  }
   return digits;
 }
 
@@ -135,8 +137,8 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
     DeleteFileW(temp.c_str());
     return Failed(error);
   }
-  // Can still fail if another program locked the target meanwhile; the
-  // target then stays as it was.
+  // Fails when another program holds the target open without sharing
+  // delete access; the target then stays as it was.
   if (!MoveFileExW(temp.c_str(), path.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();

@@ -50,16 +50,25 @@ inline std::uint64_t Load8(const std::uint8_t* bytes) {
 
 // Positions 0..31 at which two waves hold the same byte. Each XOR byte is zero
 // exactly where they agree; the mask sets bit 7 of every zero byte without
-// carries between bytes, so it holds for any byte values.
+// carries between bytes, so it holds for any byte values. The four words' flags
+// are added lane by lane (at most 4 per lane) and the lanes summed by one
+// multiply: no popcount instruction needed on any target.
 int EqualPositions(const std::uint8_t* a, const std::uint8_t* b) {
   constexpr std::uint64_t kLow7 = EveryByte(0x7F);
-  int equal = 0;
+  std::uint64_t lanes = 0;
   for (int k = 0; k < kWaveLength; k += 8) {
     const std::uint64_t diff = Load8(a + k) ^ Load8(b + k);
-    const std::uint64_t zeroBytes = ~(((diff & kLow7) + kLow7) | diff | kLow7);
-    equal += __builtin_popcountll(zeroBytes);
+    lanes += (~(((diff & kLow7) + kLow7) | diff | kLow7)) >> 7;
   }
-  return equal;
+  return static_cast<int>((lanes * EveryByte(1)) >> 56);
+}
+
+// Set bits of a 16-bit mask, by pairs, nibbles and bytes.
+int CountLevels(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x5555u);
+  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+  mask = (mask + (mask >> 4)) & 0x0F0Fu;
+  return static_cast<int>((mask + (mask >> 8)) & 0x1Fu);
 }
 
 int WavePoints(const std::uint8_t* wave) {
@@ -71,7 +80,7 @@ int WavePoints(const std::uint8_t* wave) {
     seen |= 1u << (wave[j] & 0x0F);
     total += wave[j];
   }
-  int points = 2 * __builtin_popcount(seen);
+  int points = 2 * CountLevels(seen);
 
   const int imbalance = total > kBalancedTotal ? total - kBalancedTotal : kBalancedTotal - total;
   if (imbalance > kUnbalancedBeyond) points -= kBalancePoints;

@@ -12,7 +12,6 @@ constexpr int kBalancedWithin = 5;   // D < 5 earns the balance bonus
 constexpr int kUnbalancedBeyond = 10;  // D > 10 costs the balance penalty
 constexpr int kBalancePoints = 4;
 constexpr int kRepeatLimit = 16;     // more equal positions than this make two waves copies
-constexpr int kRepeatPenalty = 8;
 constexpr int kSymmetricPairSum = 15;  // s[j] + s[31 - j] of a wave symmetric about its centre point
 
 constexpr std::uint64_t EveryByte(std::uint8_t value) { return 0x0101010101010101ull * value; }
@@ -71,7 +70,9 @@ int CountLevels(unsigned mask) {
   return static_cast<int>((mask + (mask >> 8)) & 0x1Fu);
 }
 
-int WavePoints(const std::uint8_t* wave) {
+}  // namespace
+
+std::int32_t WavePoints(const std::uint8_t* wave) {
   // Variety: a 16-entry seen table as one bit per level. The mask keeps the
   // shift defined should a caller break the nibble precondition.
   unsigned seen = 0;
@@ -92,19 +93,24 @@ int WavePoints(const std::uint8_t* wave) {
   return points;
 }
 
-}  // namespace
+bool WavesRepeat(const std::uint8_t* wave, const std::uint8_t* other) {
+  return EqualPositions(wave, other) > kRepeatLimit;
+}
 
-bool EveryWaveCrossesMid(const std::uint8_t* block) {
+bool WaveCrossesMid(const std::uint8_t* wave) {
   // Bit 3 of a nibble is set exactly for samples >= 8: a wave crosses when
   // some sample has it (OR) and some sample lacks it (AND).
   constexpr std::uint64_t kHighHalf = EveryByte(0x08);
+  const std::uint64_t q0 = Load8(wave), q1 = Load8(wave + 8), q2 = Load8(wave + 16),
+                      q3 = Load8(wave + 24);
+  const std::uint64_t anyHigh = (q0 | q1 | q2 | q3) & kHighHalf;
+  const std::uint64_t allHigh = (q0 & q1 & q2 & q3) & kHighHalf;
+  return anyHigh != 0 && allHigh != kHighHalf;
+}
+
+bool EveryWaveCrossesMid(const std::uint8_t* block) {
   for (int w = 0; w < kWaveCount; ++w) {
-    const std::uint8_t* wave = block + w * kWaveLength;
-    const std::uint64_t q0 = Load8(wave), q1 = Load8(wave + 8), q2 = Load8(wave + 16),
-                        q3 = Load8(wave + 24);
-    const std::uint64_t anyHigh = (q0 | q1 | q2 | q3) & kHighHalf;
-    const std::uint64_t allHigh = (q0 & q1 & q2 & q3) & kHighHalf;
-    if (anyHigh == 0 || allHigh == kHighHalf) return false;
+    if (!WaveCrossesMid(block + w * kWaveLength)) return false;
   }
   return true;
 }
@@ -116,7 +122,7 @@ std::int32_t ScoreWaveBlock(const std::uint8_t* block) {
     score += WavePoints(wave);
     // Each unordered pair of waves is judged once, from its earlier wave.
     for (int v = w + 1; v < kWaveCount; ++v) {
-      if (EqualPositions(wave, block + v * kWaveLength) > kRepeatLimit) score -= kRepeatPenalty;
+      if (WavesRepeat(wave, block + v * kWaveLength)) score -= kRepeatPenalty;
     }
   }
   return score;

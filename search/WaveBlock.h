@@ -25,4 +25,16 @@ bool EveryWaveCrossesMid(const std::uint8_t* block);
 // (the seen-value table has only 16 entries). May be negative.
 std::int32_t ScoreWaveBlock(const std::uint8_t* block);
 
+// The parts the block tests are made of, each on one wave of 32 nibbles, for
+// callers that reuse them across overlapping blocks. The index is the sum of
+// WavePoints over the eight waves, less kRepeatPenalty for every pair of waves
+// that WavesRepeat.
+constexpr std::int32_t kRepeatPenalty = 8;
+// A sample <= 7 and a sample >= 8.
+bool WaveCrossesMid(const std::uint8_t* wave);
+// Variety, balance and point symmetry of one wave.
+std::int32_t WavePoints(const std::uint8_t* wave);
+// More than 16 of the 32 positions hold the same sample in both waves.
+bool WavesRepeat(const std::uint8_t* wave, const std::uint8_t* other);
+
 }  // namespace wavelode

@@ -3,9 +3,10 @@
 #include "search/WaveSearch.h"
 
 #include <algorithm>
-#include <vector>
+#include <memory>
 
 #include "search/WaveBlock.h"
+#include "search/WaveWindowCache.h"
 
 namespace wavelode {
 namespace {
@@ -13,6 +14,12 @@ namespace {
 // One read covers this many probe offsets; the extra kBlockSize - 1 bytes let
 // the last of them see its whole block.
 constexpr std::int64_t kWindowOffsets = 64 * 1024;
+
+// What a search needs besides the table, allocated once per search.
+struct SearchScratch {
+  std::uint8_t window[kWindowOffsets + kBlockSize - 1];
+  WaveWindowCache waves;
+};
 
 // Offsets and sizes take part as signed 32-bit values: the low 32 bits of the
 // measured size, read as two's complement.
@@ -34,7 +41,9 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
   const std::int64_t size = LowSigned32(source.Size());
   const std::int64_t lastProbe = std::max<std::int64_t>(0, size - kBlockSize);
 
-  std::vector<std::uint8_t> window(kWindowOffsets + kBlockSize - 1);
+  const auto scratch = std::make_unique<SearchScratch>();
+  std::uint8_t* const window = scratch->window;
+  constexpr auto kWindowBytes = static_cast<std::int64_t>(sizeof scratch->window);
   std::int64_t windowStart = 0;
   std::int64_t windowEnd = 0;  // one past the last byte held
   // Bytes from p up to here are known to be nibbles, so a probe scans only the
@@ -46,14 +55,13 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
     if (p + kBlockSize > windowEnd) {
       // A window that arrives short means the data ends there, exactly where
       // a block-sized read at this offset would have come back short.
-      const std::int64_t wanted = std::min<std::int64_t>(
-          static_cast<std::int64_t>(window.size()), lastProbe + kBlockSize - p);
+      const std::int64_t wanted = std::min(kWindowBytes, lastProbe + kBlockSize - p);
       windowStart = p;
-      windowEnd = p + static_cast<std::int64_t>(
-                          source.ReadAt(p, window.data(), static_cast<std::size_t>(wanted)));
+      windowEnd =
+          p + static_cast<std::int64_t>(source.ReadAt(p, window, static_cast<std::size_t>(wanted)));
       if (p + kBlockSize > windowEnd) break;
     }
-    const std::uint8_t* block = window.data() + (p - windowStart);
+    const std::uint8_t* block = window + (p - windowStart);
 
     // Backwards, so that the highest out-of-range byte is found first: every
     // offset up to it would contain it, and the next probe starts just past it.
@@ -69,10 +77,10 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
     if (outOfRange >= 0) {
       p += outOfRange + 1;
     } else {
-      if (EveryWaveCrossesMid(block)) {
+      if (scratch->waves.EveryWaveCrossesMid(p, block)) {
         const auto position = static_cast<std::int32_t>(p);
         if (progress) progress->ShowPosition(position);
-        const std::int32_t score = ScoreWaveBlock(block);
+        const std::int32_t score = scratch->waves.ScoreWaveBlock(p, block);
         if (score >= kAcceptScore) {
           outcome.found = true;
           InsertCandidate(table, position, score, block);

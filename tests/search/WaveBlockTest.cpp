@@ -65,6 +65,39 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"AllZero", WaveBlock{}, false}),
     [](const testing::TestParamInfo<BlockCase>& info) { return info.param.name; });
 
+struct WavePointsCase {
+  std::string name;
+  Wave wave;
+  std::int32_t points;
+};
+
+class WavePointsTest : public testing::TestWithParam<WavePointsCase> {};
+
+TEST_P(WavePointsTest, AddsVarietyBalanceAndSymmetry) {
+  EXPECT_EQ(WavePoints(GetParam().wave.data()), GetParam().points);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waves, WavePointsTest,
+    testing::Values(WavePointsCase{"Ramp", Ramp(), 32 + 4 + 64},
+                    WavePointsCase{"RampEndingIn13", WithSample(Ramp(), 31, 13), 32 + 4 + 61},
+                    WavePointsCase{"Alternating", Alternating(7, 8), 4 + 4 + 64},
+                    // Fifteen pairs of two 0s, one pair 0 + 8.
+                    WavePointsCase{"ZerosThenEight", FlatThen(0, 8), 4 - 4 - 60},
+                    // Fifteen pairs 8 + 8 one away from 15, one pair 8 + 7.
+                    WavePointsCase{"EightsThenSeven", FlatThen(8, 7), 4 - 4 + 30 + 4}),
+    [](const testing::TestParamInfo<WavePointsCase>& info) { return info.param.name; });
+
+TEST(WavesRepeat, MoreThanSixteenEqualPositions) {
+  const Wave base = Alternating(3, 12);
+  for (int differing = 0; differing <= 32; ++differing) {
+    Wave other = base;
+    for (int j = 0; j < differing; ++j) other[j] = 5;
+    EXPECT_EQ(WavesRepeat(base.data(), other.data()), 32 - differing > 16)
+        << differing << " positions differ";
+  }
+}
+
 struct ScoreCase {
   std::string name;
   WaveBlock block;

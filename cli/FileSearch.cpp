@@ -24,7 +24,8 @@ FileSearchResult SearchFile(const std::filesystem::path& path, const std::string
       return result;
   }
   result.size = source.Size();
-  TerminalProgress progress(console, name, result.size);
+  TerminalProgress progress([&console](std::string_view text) { console.Err(text); }, console.ErrIsTerminal(), name,
+                            result.size);
   SearchWaves(source, table, &progress);
   progress.Clear();
   result.ok = true;

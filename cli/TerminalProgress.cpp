@@ -3,26 +3,21 @@
 #include "cli/TerminalProgress.h"
 
 namespace wavelode {
-namespace {
 
-// Quiet for this long after the start, then redrawn at most this often.
-constexpr auto kFirstDrawDelay = std::chrono::milliseconds(300);
-constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-
-}  // namespace
-
-TerminalProgress::TerminalProgress(Console& console, std::string name, std::int64_t size)
-    : console_(console),
+TerminalProgress::TerminalProgress(Writer write, bool enabled, std::string name, std::int64_t size,
+                                   std::function<Clock::time_point()> now)
+    : write_(std::move(write)),
+      enabled_(enabled),
       name_(std::move(name)),
       size_(size),
-      enabled_(console.ErrIsTerminal()),
-      nextDraw_(Clock::now() + kFirstDrawDelay) {}
+      now_(std::move(now)),
+      nextDraw_(enabled_ ? now_() + kFirstDrawDelay : Clock::time_point{}) {}
 
 TerminalProgress::~TerminalProgress() { Clear(); }
 
 void TerminalProgress::ShowPosition(std::int32_t position) {
   if (!enabled_) return;
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = now_();
   if (now < nextDraw_) return;
   nextDraw_ = now + kRedrawInterval;
 
@@ -32,13 +27,13 @@ void TerminalProgress::ShowPosition(std::int32_t position) {
   const std::size_t width = line.size();
   // Blank out what is left of a longer earlier line.
   if (width < drawnWidth_) line.append(drawnWidth_ - width, ' ');
-  console_.Err("\r" + line);
+  write_("\r" + line);
   drawnWidth_ = width > drawnWidth_ ? width : drawnWidth_;
 }
 
 void TerminalProgress::Clear() {
   if (drawnWidth_ == 0) return;
-  console_.Err("\r" + std::string(drawnWidth_, ' ') + "\r");
+  write_("\r" + std::string(drawnWidth_, ' ') + "\r");
   drawnWidth_ = 0;
 }
 

@@ -4,18 +4,28 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
-#include "cli/Console.h"
 #include "search/WaveSearch.h"
 
 namespace wavelode {
 
 class TerminalProgress : public SearchProgress {
  public:
-  // `name` and `size` describe the file being searched. Nothing is written
-  // unless `console` reports stderr as a terminal.
-  TerminalProgress(Console& console, std::string name, std::int64_t size);
+  using Clock = std::chrono::steady_clock;
+  using Writer = std::function<void(std::string_view)>;
+
+  // Quiet for this long after the start, then redrawn at most this often.
+  static constexpr Clock::duration kFirstDrawDelay = std::chrono::milliseconds(300);
+  static constexpr Clock::duration kRedrawInterval = std::chrono::milliseconds(100);
+
+  // `write` puts text on the terminal; nothing is written unless `enabled`
+  // (stderr is a terminal). `name` and `size` describe the file searched.
+  // `now` is the time source, replaceable so the throttling can be checked.
+  TerminalProgress(Writer write, bool enabled, std::string name, std::int64_t size,
+                   std::function<Clock::time_point()> now = &Clock::now);
   ~TerminalProgress() override;
 
   void ShowPosition(std::int32_t position) override;
@@ -23,12 +33,11 @@ class TerminalProgress : public SearchProgress {
   void Clear();
 
  private:
-  using Clock = std::chrono::steady_clock;
-
-  Console& console_;
+  Writer write_;
+  bool enabled_;
   std::string name_;
   std::int64_t size_;
-  bool enabled_;
+  std::function<Clock::time_point()> now_;
   Clock::time_point nextDraw_;
   std::size_t drawnWidth_ = 0;  // characters on the line now, 0 when nothing is shown
 };

@@ -45,7 +45,7 @@ const std::vector<ExitCase>& Cases() {
       {"file named like an option after --",
        [](const Files& f) {
          f.dir.Write("-w.bin", ReadBytes(f.found));
-         return Invocation{{"scan", "--", "-w.bin"}, {}, {f.dir.Path(), false}};
+         return Invocation{{"scan", "--", "-w.bin"}, {}, InDirectory(f.dir.Path())};
        },
        0},
       {"missing file",
@@ -65,8 +65,9 @@ const std::vector<ExitCase>& Cases() {
          const std::string path = f.dir.Write("secret.bin", ReadBytes(f.found)).string();
          std::filesystem::permissions(path, std::filesystem::perms::none);
          // Root reads anything, so the command runs as an ordinary user then.
-         return Invocation{{"scan", path}, {"wavelode-cli: " + path + ": ", "Permission denied"},
-                           {{}, geteuid() == 0}};
+         CliRunOptions options;
+         options.asUnprivilegedUser = geteuid() == 0;
+         return Invocation{{"scan", path}, {"wavelode-cli: " + path + ": ", "Permission denied"}, options};
        },
        2},
       {"too large (2 GiB, sparse)",
@@ -77,6 +78,13 @@ const std::vector<ExitCase>& Cases() {
        },
        2},
       {"found, then an error", [](const Files& f) { return Invocation{{"scan", f.found, "/nonexistent"}, {}, {}}; },
+       2},
+      {"report cannot be written",
+       [](const Files& f) {
+         CliRunOptions toFullDevice;
+         toFullDevice.stdoutFile = "/dev/full";
+         return Invocation{{"scan", f.found}, {"wavelode-cli: cannot write to standard output"}, toFullDevice};
+       },
        2},
       {"no arguments", [](const Files&) { return Usage({}); }, 2},
       {"unknown command", [](const Files& f) { return Usage({"frobnicate", f.found}); }, 2},

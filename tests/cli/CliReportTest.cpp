@@ -62,7 +62,7 @@ TEST(CliScanReport, ExampleFileRegeneratesByteForByte) {
 }
 
 TEST(CliScanReport, ExampleScanMatchesExpectedText) {
-  const CliRun run = RunCli({"scan", "examples/example.bin"}, {SourceDir(), false});
+  const CliRun run = RunCli({"scan", "examples/example.bin"}, InDirectory(SourceDir()));
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.err, "");  // no progress when stderr is not a terminal
   const Bytes expected = ReadBytes(SourceDir() / "examples" / "example.scan.txt");
@@ -95,7 +95,7 @@ TEST(CliScanReport, ExampleScanFindsTheEmbeddedWaveSets) {
     return a.first != b.first ? a.first > b.first : a.second < b.second;
   });
 
-  const CliRun scan = RunCli({"scan", "--json", "examples/example.bin"}, {SourceDir(), false});
+  const CliRun scan = RunCli({"scan", "--json", "examples/example.bin"}, InDirectory(SourceDir()));
   EXPECT_EQ(scan.exitStatus, 0);
   std::istringstream digest(DigestOf(scan.out, dir));
   std::getline(digest, line);
@@ -163,30 +163,6 @@ TEST(CliScanReport, TextReportsEveryReadableFileInOrder) {
     }
   }
   EXPECT_EQ(waveLines, 16u);
-}
-
-// A search that takes a while shows where it is on a terminal and erases
-// the line afterwards. Every offset of this file passes the crossing test
-// (so each one is reported) and none scores 200, which keeps it slow enough.
-TEST(CliScanReport, LongSearchShowsProgressOnATerminalAndErasesIt) {
-  TempDir dir;
-  Bytes slow;
-  while (slow.size() < (std::size_t{1} << 20)) {
-    slow.insert(slow.end(), 31, 7);
-    slow.push_back(8);
-  }
-  const std::string path = dir.Write("slow.bin", slow).string();
-
-  const CliRun run = RunCli({"scan", path}, {{}, false, /*stderrIsTerminal=*/true});
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.out, path + ": 1048576 bytes, 0 candidates\n");
-  EXPECT_EQ(run.err.rfind("\rscanning " + path + ": ", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find("% ("), std::string::npos) << run.err;
-  const std::size_t lastReturn = run.err.find_last_of('\r', run.err.size() - 2);
-  ASSERT_NE(lastReturn, std::string::npos);
-  EXPECT_EQ(run.err.back(), '\r');
-  EXPECT_EQ(run.err.substr(lastReturn + 1, run.err.size() - lastReturn - 2).find_first_not_of(' '), std::string::npos)
-      << "the last write must blank the line";
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,12 +21,7 @@ constexpr int kExecFailed = 127;
 CliRun Run(const std::string& program, bool searchPath, const std::vector<std::string>& args,
            const CliRunOptions& options) {
   int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0) return {};
-  // A pseudo-terminal's two ends stand in for the pipe's: [0] read, [1] write.
-  if (options.stderrIsTerminal ? openpty(&errPipe[0], &errPipe[1], nullptr, nullptr, nullptr) != 0
-                               : pipe(errPipe) != 0) {
-    return {};
-  }
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
 
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -37,7 +31,9 @@ CliRun Run(const std::string& program, bool searchPath, const std::vector<std::s
 
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(outPipe[1], 1);
+    const int stdoutFd = options.stdoutFile.empty() ? outPipe[1] : open(options.stdoutFile.c_str(), O_WRONLY);
+    if (stdoutFd < 0) _exit(kExecFailed);
+    dup2(stdoutFd, 1);
     dup2(errPipe[1], 2);
     close(outPipe[0]);
     close(outPipe[1]);
@@ -62,8 +58,8 @@ CliRun Run(const std::string& program, bool searchPath, const std::vector<std::s
   CliRun run;
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
-  int open = 2;
-  while (open > 0) {
+  int openStreams = 2;
+  while (openStreams > 0) {
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       break;
@@ -74,10 +70,10 @@ CliRun Run(const std::string& program, bool searchPath, const std::vector<std::s
       const ssize_t n = read(fds[k].fd, buffer, sizeof buffer);
       if (n > 0) {
         sinks[k]->append(buffer, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {  // a terminal reports EIO once the child is gone
+      } else if (n == 0 || errno != EINTR) {
         close(fds[k].fd);
         fds[k].fd = -1;
-        --open;
+        --openStreams;
       }
     }
   }

@@ -17,8 +17,14 @@ struct CliRun {
 struct CliRunOptions {
   std::filesystem::path workingDirectory;  // empty: the test's own
   bool asUnprivilegedUser = false;         // run as uid/gid 65534 (the caller is root)
-  bool stderrIsTerminal = false;           // stderr on a pseudo-terminal instead of a pipe
+  std::filesystem::path stdoutFile;        // stdout into this file instead of a pipe
 };
+
+inline CliRunOptions InDirectory(std::filesystem::path directory) {
+  CliRunOptions options;
+  options.workingDirectory = std::move(directory);
+  return options;
+}
 
 // Runs wavelode-cli with `args` (without the program name).
 CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options = {});

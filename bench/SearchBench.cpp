@@ -2,12 +2,15 @@
 // offset-by-offset reference side by side, in bytes of source per second.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "search/SourceFile.h"
 #include "search/WaveSearch.h"
 #include "tests/search/ReferenceSearch.h"
 
@@ -64,8 +67,8 @@ Bytes DenseCandidates() {
   return bytes;
 }
 
-void RunSearch(benchmark::State& state, SearchFunction search, std::shared_ptr<const Bytes> data) {
-  MemorySource source(*data);
+void Search(benchmark::State& state, SearchFunction search, ByteSource& source,
+            const Bytes& data) {
   auto table = std::make_unique<CandidateTable>();
   CountingProgress progress;
   std::int64_t walked = 0;
@@ -75,12 +78,50 @@ void RunSearch(benchmark::State& state, SearchFunction search, std::shared_ptr<c
     // A search that fills the table stops at the block it shows last: count
     // only what it walked.
     const bool filled = table->entries[kCandidateCapacity - 1].score != 0;
-    walked += filled ? progress.last + 256 : static_cast<std::int64_t>(data->size());
+    walked += filled ? progress.last + 256 : static_cast<std::int64_t>(data.size());
   }
   state.SetBytesProcessed(walked);
   state.counters["shown"] = static_cast<double>(progress.shown);
   state.counters["found"] = table->count;
 }
+
+void SearchMemory(benchmark::State& state, SearchFunction search,
+                  std::shared_ptr<const Bytes> data) {
+  MemorySource source(*data);
+  Search(state, search, source, *data);
+}
+
+// Through the real file reader (from the page cache): what the block-per-offset
+// reads cost in system calls.
+void SearchFile(benchmark::State& state, SearchFunction search, std::shared_ptr<const Bytes> data,
+                std::filesystem::path path) {
+  SourceFile source;
+  std::string reason;
+  if (source.Open(path, &reason) != SourceError::kNone) {
+    state.SkipWithError(("cannot open " + path.string() + ": " + reason).c_str());
+    return;
+  }
+  Search(state, search, source, *data);
+}
+
+// Removes the benchmark's source files however main returns.
+class ScratchFiles {
+ public:
+  ~ScratchFiles() {
+    std::error_code ignored;
+    for (const auto& path : paths_) std::filesystem::remove(path, ignored);
+  }
+  std::filesystem::path Write(const std::string& name, const Bytes& bytes) {
+    auto path = std::filesystem::temp_directory_path() / ("wavelode-bench-" + name + ".bin");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    paths_.push_back(path);
+    return path;
+  }
+
+ private:
+  std::vector<std::filesystem::path> paths_;
+};
 
 }  // namespace
 }  // namespace wavelode
@@ -92,11 +133,21 @@ int main(int argc, char** argv) {
       {"NibbleNoise1MiB", std::make_shared<const Bytes>(NibbleNoiseNeverAccepted())},
       {"DenseCandidates", std::make_shared<const Bytes>(DenseCandidates())},
   };
+  ScratchFiles files;
   for (const auto& [name, data] : inputs) {
-    benchmark::RegisterBenchmark(("Windowed/" + name).c_str(), RunSearch, SearchWaves, data)
+    benchmark::RegisterBenchmark(("Windowed/" + name).c_str(), SearchMemory, SearchWaves, data)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Reference/" + name).c_str(), RunSearch,
+    benchmark::RegisterBenchmark(("Reference/" + name).c_str(), SearchMemory,
                                  reference::SearchWaves, data)
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const auto& [name, data] : inputs) {
+    const auto path = files.Write(name, *data);
+    benchmark::RegisterBenchmark(("Windowed/File/" + name).c_str(), SearchFile, SearchWaves, data,
+                                 path)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Reference/File/" + name).c_str(), SearchFile,
+                                 reference::SearchWaves, data, path)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);

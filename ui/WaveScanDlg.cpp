@@ -69,6 +69,7 @@ BOOL CWaveScanDlg::OnInitDialog() {
   SetIcon(m_hIcon, FALSE);
 
   m_nWave = 0;
+  HookWaveViewRepaint();
   m_sliderPos.SetRangeMin(kSliderMin, /*redraw=*/FALSE);
   m_sliderPos.SetRangeMax(kSliderMax, /*redraw=*/FALSE);
   m_sliderPos.SetTicFreq(kSliderTickFrequency);

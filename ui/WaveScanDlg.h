@@ -48,6 +48,12 @@ class CWaveScanDlg : public CDialog, private SearchProgress {
   // Wave view (WaveView.cpp).
   void DrawWave();
   void ClearWaveView();
+  // Makes the view repaint itself black, with the wave on show if any.
+  void HookWaveViewRepaint();
+  void PaintWaveView(HWND view);
+  const std::uint8_t* WaveOnShow() const;
+  static LRESULT CALLBACK WaveViewProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR dialog);
 
   // Save (WaveScanDlgSave.cpp).
   void OnSave();
@@ -80,6 +86,10 @@ class CWaveScanDlg : public CDialog, private SearchProgress {
   CButton m_btnSave;
   CButton m_btnWavePlus;
   CButton m_btnWaveMinus;
+
+  // True from the drawing of a wave until the view is cleared: a repaint of
+  // the view then draws wave m_nWave of the current candidate again.
+  bool m_bWaveOnShow = false;
 };
 
 }  // namespace wavelode

@@ -1,4 +1,5 @@
-// Turns the source's open errors into the reasons the command line prints.
+// Opens and searches one source file; its open errors become the reasons
+// the command line prints.
 #include "cli/FileSearch.h"
 
 #include "cli/TerminalProgress.h"

@@ -2,6 +2,7 @@
 # report, a missing file must exit with status 2, a Japanese file name must
 # come through the wide command line, and a save must write a full bank.
 # Usage: cmake -DCLI=<exe> -DSOURCE_DIR=<repo> -DWORK_DIR=<dir> -P RunCliUnderWine.cmake
+cmake_minimum_required(VERSION 3.25)
 
 if("$ENV{WINEPREFIX}" STREQUAL "" OR "$ENV{DISPLAY}" STREQUAL "")
   message(FATAL_ERROR "WINEPREFIX or DISPLAY is not set: run the Windows tests through scripts/with-wine.sh")

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"OutOfRangeLastByte", Concat({AlternatingRun(255), {0xFF}, AlternatingRun(257)}),
                   Range(256, 257)},
         ProbeCase{"NibblesThatNeverCross", std::vector<std::uint8_t>(300, 3), {}},
-        // At offset 0 wave 8 is all 3s; one byte on, it ends in an 8 and crosses.
+        // At offset 0 the last wave is all 3s; one byte on, it ends in an 8 and crosses.
         ProbeCase{"BlockFailingCrossingIsNotShown",
                   Concat({AlternatingRun(224), std::vector<std::uint8_t>(32, 3), {8}}), {1}},
         ProbeCase{"CrossingBlockShownEvenWhenScoredLow",

@@ -28,6 +28,20 @@ if [ ! -e "/tmp/.X11-unix/X$n" ]; then echo "with-wine: Xvfb :$n did not start" 
 
 export DISPLAY=":$n"
 export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Where the kernel runs no 32-bit code (no IA-32 emulation), 32-bit Wine
+# fails with "Exec format error": use 64-bit Wine and a 64-bit prefix, and
+# let `wine` (and the tools that call wine-stable) reach it. The tests then
+# run the 64-bit build of the programs; WAVELODE_WINE_ARCH tells them.
+export WAVELODE_WINE_ARCH=win32
+if ! wine --version >/dev/null 2>&1 && [ -x /usr/lib/wine/wine64 ]; then
+  mkdir -p "$work/bin"
+  for tool in wine wine-stable; do
+    printf '#!/bin/sh\nexec /usr/lib/wine/wine64 "$@"\n' >"$work/bin/$tool"
+    chmod +x "$work/bin/$tool"
+  done
+  export PATH="$work/bin:$PATH" WINELOADER=/usr/lib/wine/wine64 WINEARCH=win64 WAVELODE_WINE_ARCH=win64
+fi
 if [ -n "${WAVELODE_KEEP_PREFIX:-}" ]; then
   export WINEPREFIX="$WAVELODE_KEEP_PREFIX"
 else

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# End-to-end tests of the application shell: start state, About box, the
+# ways to end the program, and screenshots whose Japanese texts are checked
+# to be drawn as glyphs. Runs inside scripts/with-wine.sh.
+# Usage: shell-test.sh ARTIFACT_DIR APP32 DRIVER32 APP64 DRIVER64
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+artifacts=$1
+if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
+  echo "FAIL: WINEPREFIX and DISPLAY are unset: run this through scripts/with-wine.sh" >&2
+  exit 1
+fi
+# A 64-bit prefix means Wine here cannot run 32-bit code: test the 64-bit build.
+if grep -q '^#arch=win64' "$WINEPREFIX/system.reg" 2>/dev/null; then
+  app=$4 driver=$5
+else
+  app=$2 driver=$3
+fi
+for file in "$app" "$driver"; do
+  [ -f "$file" ] || { echo "FAIL: $file was not built" >&2; exit 1; }
+done
+mkdir -p "$artifacts"
+echo "testing $app"
+
+# shellcheck source=tests/wine/wine-session.sh
+. "$here/wine-session.sh"
+trap stop_app EXIT
+
+# 1. Start state, screenshot, About box (opened, screenshot, closed by OK),
+#    then the exit button.
+start_app "$app"
+run_driver start-state || true
+rects=$last_output
+main_rect=$(rect_of main "$rects")
+label_rect=$(rect_of index-label "$rects")
+shoot "$artifacts/main.png" "$main_rect"
+check_glyphs "main: static text drawn as glyphs" "$artifacts/main.png" "$main_rect" "$label_rect" \
+  "波形らしさ指数"
+# The group box caption: its first text line, as high as the static text.
+read -r l t r _ <<<"$(rect_of file-group "$rects")"
+read -r _ lt _ lb <<<"$label_rect"
+check_glyphs "main: group box caption drawn as glyphs" "$artifacts/main.png" "$main_rect" \
+  "$l $t $r $((t + lb - lt))" "探索したいファイル"
+
+run_driver about-open "$(winepath -w "$app")" || true
+about_rect=$(rect_of about "$last_output")
+shoot "$artifacts/about.png" "$about_rect"
+check_glyphs "About: caption drawn as glyphs" "$artifacts/about.png" "$about_rect" \
+  "$(rect_of about-caption "$last_output")" "バージョン情報"
+run_driver about-close ok || true
+run_driver about-open "$(winepath -w "$app")" >/dev/null || true
+run_driver about-close escape || true
+run_driver about-open "$(winepath -w "$app")" >/dev/null || true
+run_driver about-close close-box || true
+run_driver end exit-button || true
+wait_app
+
+# 2. Every other way to end the program, each in a fresh run.
+for way in close-box wm-close escape enter-on-edit enter-on-list; do
+  start_app "$app"
+  run_driver end "$way" || true
+  wait_app
+done
+
+summary

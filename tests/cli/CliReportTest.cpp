@@ -3,6 +3,7 @@
 // search run in-process on the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>

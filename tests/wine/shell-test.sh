@@ -26,9 +26,10 @@ echo "testing $app"
 # shellcheck source=tests/wine/wine-session.sh
 . "$here/wine-session.sh"
 trap stop_app EXIT
+wine regedit /S "$here/japanese-ui-fonts.reg" >/dev/null 2>&1
 
-# 1. Start state, screenshot, About box (opened, screenshot, closed by OK),
-#    then the exit button.
+# 1. Start state, screenshot, About box (opened, screenshot, closed three
+#    ways), minimise and restore, the system menu, then the exit button.
 start_app "$app"
 run_driver start-state || true
 rects=$last_output
@@ -53,6 +54,16 @@ run_driver about-open "$(winepath -w "$app")" >/dev/null || true
 run_driver about-close escape || true
 run_driver about-open "$(winepath -w "$app")" >/dev/null || true
 run_driver about-close close-box || true
+run_driver minimise-restore || true
+# The system menu ends with the About item: drawn, and it opens the box.
+run_driver system-menu-open || true
+menu_rect=$(rect_of system-menu "$last_output")
+shoot "$artifacts/system-menu.png" "$menu_rect"
+read -r l _ r b <<<"$menu_rect"
+check_glyphs "system menu: last item drawn as glyphs" "$artifacts/system-menu.png" "$menu_rect" \
+  "$l $((b - (lb - lt) - 3)) $r $b" "バージョン情報"
+run_driver system-menu-choose-last || true
+run_driver about-close ok >/dev/null || true
 run_driver end exit-button || true
 wait_app
 

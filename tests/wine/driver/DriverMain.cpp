@@ -17,6 +17,12 @@ int wmain(int argc, wchar_t** argv) {
     driver::RunAboutOpen(argument);
   } else if (phase == L"about-close") {
     driver::RunAboutClose(argument);
+  } else if (phase == L"system-menu-open") {
+    driver::RunSystemMenuOpen();
+  } else if (phase == L"system-menu-choose-last") {
+    driver::RunSystemMenuChooseLast();
+  } else if (phase == L"minimise-restore") {
+    driver::RunMinimiseRestore();
   } else if (phase == L"end") {
     driver::RunEnd(argument);
   } else {

@@ -178,6 +178,50 @@ void RunAboutClose(const std::wstring& way) {
   CheckEmptyState(main, L"after About (" + way + L")");
 }
 
+void RunSystemMenuOpen() {
+  HWND main = RequireMainDialog();
+  if (!main) return;
+  // Alt+Space, as the system delivers it.
+  ::PostMessageW(main, WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
+  HWND menu = nullptr;
+  const bool shown = WaitUntil(
+      [&] {
+        menu = ::FindWindowW(L"#32768", nullptr);
+        return menu && ::IsWindowVisible(menu);
+      },
+      kStepMs);
+  if (!Check(shown, L"system menu opens")) return;
+  Print(L"rect system-menu " + RectText(menu));
+}
+
+void RunSystemMenuChooseLast() {
+  HWND main = RequireMainDialog();
+  if (!main) return;
+  HWND menu = ::FindWindowW(L"#32768", nullptr);
+  if (!Check(menu && ::IsWindowVisible(menu), L"system menu is up")) return;
+  // Up from the first item wraps to the last one.
+  PressKey(main, VK_UP);
+  PressKey(main, VK_RETURN);
+  HWND about = WaitForOwnedDialog(main, kAboutCaption, kStepMs);
+  Check(about != nullptr, L"the menu's last item opens the About box");
+}
+
+void RunMinimiseRestore() {
+  HWND main = RequireMainDialog();
+  if (!main) return;
+  RECT before{};
+  ::GetWindowRect(main, &before);
+  // Other system commands than About go to the system's default handling.
+  ::PostMessageW(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Check(WaitUntil([&] { return ::IsIconic(main) != FALSE; }, kStepMs), L"main dialog minimises");
+  ::PostMessageW(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+  Check(WaitUntil([&] { return !::IsIconic(main) && ::IsWindowVisible(main); }, kStepMs),
+        L"main dialog restores");
+  RECT after{};
+  ::GetWindowRect(main, &after);
+  Check(::EqualRect(&before, &after) != FALSE, L"main dialog back where it was", RectText(main));
+}
+
 void RunEnd(const std::wstring& way) {
   struct Ending {
     const wchar_t* way;

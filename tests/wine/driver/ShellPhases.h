@@ -16,6 +16,14 @@ void RunAboutOpen(const std::wstring& appPath);
 // Closes the About box (ok | escape | close-box) and checks that the main
 // dialog is back as it was.
 void RunAboutClose(const std::wstring& way);
+// Opens the main dialog's system menu as Alt+Space does and prints its
+// rectangle for the screenshot.
+void RunSystemMenuOpen();
+// With the system menu up, chooses its last item by keyboard and checks that
+// the About box opens.
+void RunSystemMenuChooseLast();
+// Minimises and restores the main dialog through system commands.
+void RunMinimiseRestore();
 // Ends the program one way (exit-button | close-box | wm-close | escape |
 // enter-on-edit | enter-on-list) and checks the dialog result it exits with.
 void RunEnd(const std::wstring& way);

@@ -31,7 +31,7 @@ wine regedit /S "$here/japanese-ui-fonts.reg" >/dev/null 2>&1
 # 1. Start state, screenshot, About box (opened, screenshot, closed three
 #    ways), minimise and restore, the system menu, then the exit button.
 start_app "$app"
-run_driver start-state || true
+run_driver start-state "$(winepath -w "$app")" || true
 rects=$last_output
 main_rect=$(rect_of main "$rects")
 label_rect=$(rect_of index-label "$rects")

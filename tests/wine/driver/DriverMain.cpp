@@ -12,7 +12,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring phase = argc > 1 ? argv[1] : L"";
   const std::wstring argument = argc > 2 ? argv[2] : L"";
   if (phase == L"start-state") {
-    driver::RunStartState();
+    driver::RunStartState(argument);
   } else if (phase == L"about-open") {
     driver::RunAboutOpen(argument);
   } else if (phase == L"about-close") {

@@ -88,4 +88,19 @@ double MatchRatio(const Image& a, const Image& b) {
   return static_cast<double>(same) / static_cast<double>(a.pixels.size());
 }
 
+double BestMatchRatio(const Image& image, const Image& pattern) {
+  double best = 0.0;
+  for (int top = 0; top + pattern.height <= image.height; ++top) {
+    for (int left = 0; left + pattern.width <= image.width; ++left) {
+      std::size_t same = 0;
+      for (int y = 0; y < pattern.height; ++y) {
+        for (int x = 0; x < pattern.width; ++x) same += image.At(left + x, top + y) == pattern.At(x, y);
+      }
+      const double ratio = static_cast<double>(same) / static_cast<double>(pattern.pixels.size());
+      if (ratio > best) best = ratio;
+    }
+  }
+  return best;
+}
+
 }  // namespace driver

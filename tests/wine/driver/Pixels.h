@@ -25,5 +25,7 @@ RECT ClientRectOnScreen(HWND window);
 Image RenderIcon(HICON icon, int size, std::uint32_t background);
 // Share of equal pixels of two images of the same size (0 if sizes differ).
 double MatchRatio(const Image& a, const Image& b);
+// The best MatchRatio of `pattern` against every place it fits in `image`.
+double BestMatchRatio(const Image& image, const Image& pattern);
 
 }  // namespace driver

@@ -81,9 +81,33 @@ void CheckEmptyState(HWND main, const std::wstring& when) {
         L"focus is on id " + std::to_wstring(::GetDlgCtrlID(FocusOf(main))));
 }
 
+// The program's icon 128 as the system draws it at `size` pixels.
+HICON LoadProgramIcon(const std::wstring& appPath, int size) {
+  HMODULE app = ::LoadLibraryExW(appPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!app) return nullptr;
+  // LR_SHARED would tie the icon to the module; a copy outlives it.
+  HICON icon = static_cast<HICON>(::LoadImageW(app, MAKEINTRESOURCEW(128), IMAGE_ICON, size, size, 0));
+  ::FreeLibrary(app);
+  return icon;
+}
+
+// The caption's left end shows the program icon set as the window's small icon.
+void CheckCaptionIcon(HWND main, const std::wstring& appPath) {
+  HICON icon = LoadProgramIcon(appPath, 32);
+  if (!Check(icon != nullptr, L"program icon 128 loads from the executable")) return;
+  RECT window{};
+  ::GetWindowRect(main, &window);
+  const RECT client = ClientRectOnScreen(main);
+  const RECT caption{window.left, window.top, window.left + 48, client.top};
+  const Image shown = CaptureScreen(caption);
+  const double ratio = BestMatchRatio(shown, RenderIcon(icon, 16, shown.At(shown.width - 1, 2)));
+  Check(ratio > 0.95, L"caption shows the program icon", L"best match " + std::to_wstring(ratio));
+  ::DestroyIcon(icon);
+}
+
 }  // namespace
 
-void RunStartState() {
+void RunStartState(const std::wstring& appPath) {
   HWND main = RequireMainDialog();
   if (!main) return;
   CheckEqual(L"main caption", ReadText(main), kMainCaption);
@@ -96,6 +120,8 @@ void RunStartState() {
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
   Check(IsCentredOver(window, workArea), L"main dialog centred on the screen",
         L"window " + RectText(main));
+
+  CheckCaptionIcon(main, appPath);
 
   Print(L"rect main " + RectText(main));
   // The static text and a group box caption, for the glyph checks.
@@ -131,20 +157,16 @@ void RunAboutOpen(const std::wstring& appPath) {
         L"about " + RectText(about) + L", main " + RectText(main));
 
   // The icon control shows the program's icon 128 at its natural size.
-  HMODULE app = ::LoadLibraryExW(appPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  HICON expected = app ? static_cast<HICON>(::LoadImageW(app, MAKEINTRESOURCEW(128), IMAGE_ICON, 32, 32, 0))
-                       : nullptr;
+  HICON expected = LoadProgramIcon(appPath, 32);
   if (Check(expected != nullptr, L"program icon 128 loads from the executable")) {
     RECT iconRect = ClientRectOnScreen(icon);
     iconRect.right = iconRect.left + 32;
     iconRect.bottom = iconRect.top + 32;
     const Image shown = CaptureScreen(iconRect);
     const double ratio = MatchRatio(shown, RenderIcon(expected, 32, shown.At(0, 0)));
-    Check(ratio > 0.99, L"About box shows the program icon",
-          L"match " + std::to_wstring(ratio));
+    Check(ratio > 0.99, L"About box shows the program icon", L"match " + std::to_wstring(ratio));
     ::DestroyIcon(expected);
   }
-  if (app) ::FreeLibrary(app);
   Print(L"rect about " + RectText(about));
   // The caption's text side: from the left border to the middle, between
   // the window's top edge and its client area.

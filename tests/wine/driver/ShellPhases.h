@@ -8,8 +8,9 @@
 namespace driver {
 
 // Waits for the main dialog, checks its start state and prints its
-// rectangle and those of its texts for the screenshot checks.
-void RunStartState();
+// rectangle and those of its texts for the screenshot checks. appPath: the
+// program, whose icon the caption must show.
+void RunStartState(const std::wstring& appPath);
 // Opens the About box from the system-menu command and checks it. appPath:
 // the program, whose icon the box must show.
 void RunAboutOpen(const std::wstring& appPath);

@@ -23,8 +23,9 @@ fi
 for file in "$app" "$driver" "$cli"; do
   [ -f "$file" ] || { echo "FAIL: $file was not built" >&2; exit 1; }
 done
-# Wine then gives Unix file names in UTF-8, so a name outside code page 932
-# can be found on disk again.
+# The command line and the second program run (below) in C.UTF-8: Wine
+# maps Windows file names to Unix ones in the locale's character set, and
+# without a glibc ja_JP locale installed the Japanese run gets plain ASCII.
 export LC_ALL=C.UTF-8
 
 work=$artifacts/work
@@ -38,6 +39,12 @@ echo "testing $app"
 # shellcheck source=tests/wine/wine-session.sh
 . "$here/wine-session.sh"
 trap stop_app EXIT
+
+# The program in C.UTF-8 rather than Japanese (see LC_ALL above).
+start_app_utf8() {
+  wine "$1" &
+  app_pid=$!
+}
 
 # same_bytes NAME FILE EXPECTED_FILE
 same_bytes() {
@@ -70,12 +77,13 @@ run_driver work-open-cancel || true
 
 # The search, its report and the best candidate; a screenshot of it.
 run_driver work-search "$z\\five.bin" "$z\\five.expect" || true
-shoot "$artifacts/candidate.png" "$(rect_of main "$last_output")"
+main_rect=$(rect_of main "$last_output")
+shoot "$artifacts/candidate.png" "$main_rect"
 run_driver work-view "$z\\five.expect" 1 1 || true
 run_driver work-browse "$z\\five.expect" || true
 run_driver work-show "$z\\five.expect" 2 4 || true
 run_driver work-view "$z\\five.expect" 2 4 || true
-shoot "$artifacts/candidate2-wave4.png" "$(rect_of main "$last_output")" >/dev/null
+shoot "$artifacts/candidate2-wave4.png" "$main_rect"
 
 # Saving candidate 2: cancelled, as bank, as dump, a bare name, a name
 # outside code page 932.
@@ -84,11 +92,9 @@ run_driver work-save "$z\\rank2.fxb" five none cancelled || true
 run_driver work-save "$z\\rank2.fxb" five none saved || true
 run_driver work-save "$z\\rank2.dat" five none saved || true
 run_driver work-save "$z\\noext" five none saved "$z\\noext.fxb" || true
-run_driver work-save "$z\\{unicode}.dat" five none saved || true
 same_bytes "bank as the cli writes it" "$work/rank2.fxb" "$work/cli-rank2.fxb"
 same_bytes "dump as the cli writes it" "$work/rank2.dat" "$work/cli-rank2.dat"
 same_bytes "bare name saved as a bank" "$work/noext.fxb" "$work/cli-rank2.fxb"
-same_bytes "dump under a name outside cp932" "$work/$unicode_name.dat" "$work/cli-rank2.dat"
 
 # Overwriting: No keeps the file, Yes replaces it with candidate 3.
 run_driver work-show "$z\\five.expect" 3 1 || true
@@ -110,13 +116,20 @@ run_driver work-open-missing "$z\\missing.bin" || true
 run_driver work-show "$z\\five.expect" 4 2 || true
 run_driver work-save "$z\\unused.fxb" missing none cancelled || true
 
-# The dump, opened by its name outside cp932: its block again, at 0.
-run_driver work-search "$z\\{unicode}.dat" "$z\\dump.expect" || true
-
 # A second search that finds nothing: the view is cleared and stays black.
 run_driver work-search "$z\\plain.bin" "$z\\plain.expect" || true
 run_driver work-view black || true
+run_driver work-close || true
+wait_app
 
+# A name outside code page 932, saved and then searched: the dump of
+# candidate 2 yields its block again, at offset 0.
+start_app_utf8 "$app"
+run_driver work-search "$z\\five.bin" "$z\\five.expect" || true
+run_driver work-show "$z\\five.expect" 2 1 || true
+run_driver work-save "$z\\{unicode}.dat" five none saved || true
+same_bytes "dump under a name outside cp932" "$work/$unicode_name.dat" "$work/cli-rank2.dat"
+run_driver work-search "$z\\{unicode}.dat" "$z\\dump.expect" || true
 run_driver work-close || true
 wait_app
 summary

@@ -71,7 +71,7 @@ done
 
 start_app "$app"
 
-# Before any search the view is black, and stays so when uncovered.
+# Before any search the view is black, and stays so when it repaints.
 run_driver work-view black || true
 run_driver work-open-cancel || true
 

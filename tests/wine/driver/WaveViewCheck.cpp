@@ -1,31 +1,9 @@
-// Expected wave-view images and the expose of a covered area.
+// Expected wave-view images, screen comparison and forced repaints.
 #include "WaveViewCheck.h"
 
 #include "WindowQuery.h"
 
 namespace driver {
-
-namespace {
-
-constexpr wchar_t kCoverClass[] = L"WavelodeDriverCover";
-
-bool IsWhite(const RECT& rect) {
-  const Image shot = CaptureScreen(rect);
-  for (std::uint32_t pixel : shot.pixels) {
-    if (pixel != 0x00FFFFFF) return false;
-  }
-  return !shot.pixels.empty();
-}
-
-void PumpMessages() {
-  MSG message;
-  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
-  }
-}
-
-}  // namespace
 
 Image ExpectedWaveView(const int* samples32, int width, int height) {
   Image image{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
@@ -71,28 +49,14 @@ bool ViewShows(HWND view, const Image& expected, DWORD timeoutMs, std::wstring* 
   return false;
 }
 
-bool CoverAndUncover(const RECT& rect) {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = ::DefWindowProcW;
-  windowClass.hInstance = ::GetModuleHandleW(nullptr);
-  windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
-  windowClass.lpszClassName = kCoverClass;
-  ::RegisterClassW(&windowClass);
-  HWND cover = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCoverClass, L"",
-                                 WS_POPUP, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                 nullptr, nullptr, windowClass.hInstance, nullptr);
-  if (!cover) return false;
-  ::ShowWindow(cover, SW_SHOWNOACTIVATE);
-  ::UpdateWindow(cover);
-  const bool covered = WaitUntil(
-      [&] {
-        PumpMessages();
-        return IsWhite(rect);
-      },
-      5000);
-  ::DestroyWindow(cover);
-  PumpMessages();
-  return covered;
+void RepaintNow(HWND window) {
+  // RDW_UPDATENOW sends the paint messages to the other process and
+  // returns once they were handled.
+  ::RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  SendWithTimeout(window, WM_NULL, 0, 0);
+  // Wine copies what was painted to the screen a little later.
+  ::Sleep(300);
 }
 
 }  // namespace driver

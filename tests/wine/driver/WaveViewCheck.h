@@ -1,5 +1,5 @@
 // The wave view as it must look on screen: black, with one bar per sample
-// of the wave on show, and whether it looks so again after being uncovered.
+// of the wave on show, and whether it looks so again after a repaint.
 #pragma once
 
 #include <windows.h>
@@ -22,8 +22,10 @@ Image ExpectedWaveView(const int* samples32, int width, int height);
 // passed; on a mismatch `detail` tells how many pixels differ and where.
 bool ViewShows(HWND view, const Image& expected, DWORD timeoutMs, std::wstring* detail);
 
-// Puts a white window of our own over `rect` (screen coordinates) and takes
-// it away again, so that what lies below must repaint itself.
-bool CoverAndUncover(const RECT& rect);
+// Makes `window` and all its children repaint now, as when it is uncovered
+// on a system that keeps no copy of covered windows (Wine keeps one, so
+// covering and uncovering would not do), and waits for the result to reach
+// the screen.
+void RepaintNow(HWND window);
 
 }  // namespace driver

@@ -366,10 +366,14 @@ void RunView(const std::vector<std::wstring>& args) {
     what = L"view of candidate " + std::to_wstring(rank + 1) + L" " + WaveNoText(wave);
   }
   ViewIs(main, samples, what);
-  const RECT area = ClientRectOnScreen(Control(main, kViewId));
-  if (Check(CoverAndUncover(area), what + L": covered by another window")) {
-    ViewIs(main, samples, what + L" after being uncovered");
-  }
+  RepaintNow(main);
+  // One look only: the view showed the same before the repaint.
+  HWND view = Control(main, kViewId);
+  RECT client{};
+  ::GetClientRect(view, &client);
+  std::wstring detail;
+  Check(ViewShows(view, ExpectedWaveView(samples, client.right, client.bottom), 0, &detail),
+        what + L": view the same after the window repainted", detail);
 }
 
 void RunOpenMissing(const std::wstring& file) {

@@ -14,7 +14,7 @@ namespace driver {
 //   work-search FILE EXPECT               search FILE; report, then what is on show
 //   work-browse EXPECT                    step through candidates and waves to every limit
 //   work-show EXPECT RANK WAVE            step to candidate RANK, wave WAVE (1-based) and check
-//   work-view black|EXPECT RANK WAVE      the view now and after being uncovered
+//   work-view black|EXPECT RANK WAVE      the view now and after a repaint
 //   work-open-missing FILE                a file that cannot be opened changes nothing
 //   work-save TYPED PROPOSED PROMPT OUTCOME [PATH]
 //       PROMPT none|yes|no, OUTCOME saved|failed|cancelled, PATH as the

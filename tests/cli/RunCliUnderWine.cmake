@@ -8,6 +8,11 @@ if("$ENV{WINEPREFIX}" STREQUAL "" OR "$ENV{DISPLAY}" STREQUAL "")
   message(FATAL_ERROR "WINEPREFIX or DISPLAY is not set: run the Windows tests through scripts/with-wine.sh")
 endif()
 
+# On a 64-bit prefix (the host runs no 32-bit code) the x86_64 build runs.
+if("$ENV{WAVELODE_WINE_ARCH}" STREQUAL "win64")
+  set(CLI ${CLI64})
+endif()
+
 function(run_cli out_rc out_stdout out_stderr)
   # A UTF-8 locale so that Wine decodes the non-ASCII argument as UTF-8.
   execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 wine ${CLI} ${ARGN}

@@ -8,6 +8,7 @@ Usage: scripts/make-window-fixtures.py OUTPUT_DIR
                sets of different scores at known offsets, one at offset 0
   plain.bin    50000 bytes of ordinary data with one block that is probed
                (it crosses the midline) but scores below the threshold
+  empty.bin    no bytes at all: nothing is probed
   NAME.expect  for each: the size, the last probed offset and the expected
                candidates best first, one line each:
                  size N
@@ -41,6 +42,7 @@ FILES = [
     ("five.bin", 200000, [(0, W.SOFT_SHAPES), (5000, W.BASIC_SHAPES), (77777, W.ORGAN),
                           (123456, SAWS), (199000, CYCLES)]),
     ("plain.bin", 50000, [(30000, W.NEAR_MISS)]),
+    ("empty.bin", 0, []),
 ]
 DUMP_RANK = 2
 

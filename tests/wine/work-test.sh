@@ -102,6 +102,9 @@ run_driver work-save "$z\\rank2.fxb" five no cancelled || true
 same_bytes "No at the prompt keeps the file" "$work/rank2.fxb" "$work/cli-rank2.fxb"
 run_driver work-save "$z\\rank2.fxb" five yes saved || true
 same_bytes "Yes at the prompt replaces the file" "$work/rank2.fxb" "$work/cli-rank3.fxb"
+# Only the lower-case extension gives the bank.
+run_driver work-save "$z\\upper.FXB" five none saved || true
+same_bytes "upper-case FXB saved as a dump" "$work/upper.FXB" "$work/cli-rank3.dat"
 
 # A target that cannot be written: the failure message, the file untouched.
 printf 'keep' >"$work/readonly.fxb"
@@ -112,13 +115,20 @@ run_driver work-save "$z\\readonly.fxb" five yes failed || true
 
 # A file that cannot be opened: the message, then the earlier candidates
 # are still browsable, and the save proposes the name that failed.
-run_driver work-open-missing "$z\\missing.bin" || true
+run_driver work-open-refused "$z\\missing.bin" missing || true
 run_driver work-show "$z\\five.expect" 4 2 || true
 run_driver work-save "$z\\unused.fxb" missing none cancelled || true
 
-# A second search that finds nothing: the view is cleared and stays black.
+# A source of 2 GiB or more (sparse) is refused and changes nothing.
+truncate -s 2G "$work/huge.bin"
+run_driver work-open-refused "$z\\huge.bin" too-large || true
+rm -f "$work/huge.bin"
+
+# A second search that finds nothing: the view is cleared and stays black;
+# an empty file probes nothing, so even the position stays.
 run_driver work-search "$z\\plain.bin" "$z\\plain.expect" || true
 run_driver work-view black || true
+run_driver work-search "$z\\empty.bin" "$z\\empty.expect" || true
 run_driver work-close || true
 wait_app
 

@@ -376,18 +376,29 @@ void RunView(const std::vector<std::wstring>& args) {
         what + L": view the same after the window repainted", detail);
 }
 
-void RunOpenMissing(const std::wstring& file) {
+// A file the program refuses to open: `why` is "missing" (it cannot be
+// opened) or "too-large" (2 GiB or more).
+void RunOpenRefused(const std::wstring& file, const std::wstring& why) {
   HWND main = RequireMain();
   if (!main) return;
+  const std::wstring what = L"refused " + NameOf(file);
+  std::wstring text;
+  if (why == L"missing") {
+    text = L"指定したファイル：" + file + L" は，存在しません。";
+  } else if (why == L"too-large") {
+    text = L"指定したファイル：" + file + L" は 2GB (2147483648 バイト) 以上あるため探索できません。";
+  } else {
+    Check(false, L"known refusal", why);
+    return;
+  }
   const Snapshot before = TakeSnapshot(main);
-  HWND dialog = OpenBrowseDialog(main, L"missing file");
+  HWND dialog = OpenBrowseDialog(main, what);
   if (!dialog) return;
-  Check(ChooseFile(dialog, file) && WaitForClosed(dialog, kStepMs), L"missing file: chosen");
-  HWND box = ExpectMessageBox(main, L"missing file", L"指定したファイル：" + file + L" は，存在しません。",
-                              BoxIcon::kExclamation);
-  if (box) PressAndWaitClosed(box, IDOK, L"missing file message");
-  Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs), L"missing file: window takes input");
-  CheckUnchanged(before, TakeSnapshot(main), L"missing file");
+  Check(ChooseFile(dialog, file) && WaitForClosed(dialog, kStepMs), what + L": chosen");
+  HWND box = ExpectMessageBox(main, what, text, BoxIcon::kExclamation);
+  if (box) PressAndWaitClosed(box, IDOK, what + L" message");
+  Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs), what + L": window takes input");
+  CheckUnchanged(before, TakeSnapshot(main), what);
 }
 
 void RunSave(const std::vector<std::wstring>& args) {
@@ -465,8 +476,8 @@ bool RunWorkPhase(const std::wstring& phase, const std::vector<std::wstring>& ar
     std::vector<std::wstring> expanded;
     for (std::size_t i = 0; i < args.size(); ++i) expanded.push_back(arg(i));
     RunView(args.size() == 1 && args[0] == L"black" ? std::vector<std::wstring>{} : expanded);
-  } else if (phase == L"work-open-missing") {
-    RunOpenMissing(arg(0));
+  } else if (phase == L"work-open-refused") {
+    RunOpenRefused(arg(0), arg(1));
   } else if (phase == L"work-save") {
     RunSave(args);
   } else if (phase == L"work-close") {

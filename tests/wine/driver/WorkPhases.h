@@ -15,7 +15,8 @@ namespace driver {
 //   work-browse EXPECT                    step through candidates and waves to every limit
 //   work-show EXPECT RANK WAVE            step to candidate RANK, wave WAVE (1-based) and check
 //   work-view black|EXPECT RANK WAVE      the view now and after a repaint
-//   work-open-missing FILE                a file that cannot be opened changes nothing
+//   work-open-refused FILE missing|too-large
+//       a file that cannot be opened, or one of 2 GiB or more, changes nothing
 //   work-save TYPED PROPOSED PROMPT OUTCOME [PATH]
 //       PROMPT none|yes|no, OUTCOME saved|failed|cancelled, PATH as the
 //       message names it (default TYPED)

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <cstddef>
 #include <string>
 
 // commdlg.h maps this name to a system function; here it is our member.
@@ -13,6 +14,13 @@
 #include "platform/Wnd.h"
 
 namespace wavelode {
+
+// The description in its older layout, up to lpTemplateName (76 bytes on
+// 32-bit Windows): the system then shows the dialog without a places bar.
+constexpr DWORD kFileDialogSizeWithoutPlacesBar =
+    offsetof(OPENFILENAMEW, lpTemplateName) + sizeof(LPCWSTR);
+static_assert(sizeof(void*) != 4 || kFileDialogSizeWithoutPlacesBar == 76,
+              "the older file-dialog description is 76 bytes on 32-bit Windows");
 
 class CFileDialog {
  public:

@@ -3,8 +3,6 @@
 
 #include <filesystem>
 
-#include <commdlg.h>
-
 #include "export/SaveFile.h"
 #include "export/SaveFormat.h"
 #include "platform/FileDialog.h"
@@ -14,12 +12,12 @@
 namespace wavelode {
 
 void CWaveScanDlg::OnSave() {
-  // The older 76-byte description: no places bar. The dialog asks before
-  // replacing an existing file and completes a bare name with ".fxb".
+  // The dialog asks before replacing an existing file and completes a bare
+  // name with ".fxb".
   CFileDialog dialog(/*openFileDialog=*/false, L"fxb", m_strFileTitle.c_str(),
                      OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      L"Plinkett Bank file (*.fxb)|*.fxb|Dump data file (*.dat)|*.dat|", nullptr,
-                     OPENFILENAME_SIZE_VERSION_400W);
+                     kFileDialogSizeWithoutPlacesBar);
   if (dialog.DoModal() != IDOK) return;
 
   m_strFileExt = dialog.GetFileExt();

@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 
-#include <commdlg.h>
-
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "ui/DisplayTexts.h"
@@ -19,10 +17,6 @@
 namespace wavelode {
 
 namespace {
-
-// The older description layout (76 bytes on 32-bit Windows): the dialog then
-// shows no places bar.
-const DWORD kFileDialogStructSize = OPENFILENAME_SIZE_VERSION_400W;
 
 std::int64_t MonotonicMilliseconds() {
   using namespace std::chrono;
@@ -56,7 +50,7 @@ void ShowMessage(const UserMessage& message) { AfxMessageBox(message.text, messa
 
 void CWaveScanDlg::OnBrowseAndSearch() {
   CFileDialog dialog(/*openFileDialog=*/true, L"", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     L"All (*.*)|*.*|", nullptr, kFileDialogStructSize);
+                     L"All (*.*)|*.*|", nullptr, kFileDialogSizeWithoutPlacesBar);
   if (dialog.DoModal() != IDOK) return;
 
   m_strFileExt = dialog.GetFileExt();

@@ -1,19 +1,6 @@
-# Cross build for 32-bit Windows with mingw-w64 (Debian's g++-mingw-w64-i686).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 32-bit Windows with mingw-w64 (Debian's g++-mingw-w64-i686):
+# the program as shipped.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
-set(_triplet i686-w64-mingw32)
-find_program(CMAKE_C_COMPILER NAMES ${_triplet}-gcc)
-find_program(CMAKE_CXX_COMPILER NAMES ${_triplet}-g++)
-find_program(CMAKE_RC_COMPILER NAMES ${_triplet}-windres)
-if(NOT CMAKE_CXX_COMPILER OR NOT CMAKE_RC_COMPILER)
-  message(FATAL_ERROR "mingw-w64 for i686 not found: run scripts/install-deps.sh")
-endif()
-
-set(CMAKE_FIND_ROOT_PATH /usr/${_triplet})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# Test executables built for Windows run under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+set(WAVELODE_MINGW_TRIPLET i686-w64-mingw32)
+set(WAVELODE_WINE_LOADER wine)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

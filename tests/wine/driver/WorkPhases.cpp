@@ -269,17 +269,7 @@ void RunSearch(const std::wstring& file, const std::wstring& expectPath) {
     CheckEqual(what + L": score text kept", ReadText(Control(main, kScoreId)), before.texts[4]);
     ViewIs(main, nullptr, what + L" nothing found");
   }
-  const RECT view = [&] {
-    RECT r = {};
-    HWND control = Control(main, kViewId);
-    ::GetClientRect(control, &r);
-    POINT origin{0, 0};
-    ::ClientToScreen(control, &origin);
-    ::OffsetRect(&r, origin.x, origin.y);
-    return r;
-  }();
-  Print(L"rect view " + std::to_wstring(view.left) + L" " + std::to_wstring(view.top) + L" " +
-        std::to_wstring(view.right) + L" " + std::to_wstring(view.bottom));
+  // For the screenshot of the candidate on show.
   Print(L"rect main " + RectText(main));
 }
 

@@ -36,7 +36,7 @@ const std::uint8_t* CWaveScanDlg::WaveOnShow() const {
 
 void CWaveScanDlg::DrawWave() {
   HWND view = GetDlgItem(IDC_WAVE_VIEW);
-  // Declared before the context, so that it is released before they go.
+  // The brushes outlive the context: it is released first, then they go.
   CBrush background(kWaveBackgroundColour);
   CBrush bar(kWaveBarColour);
   CClientDC dc(view);

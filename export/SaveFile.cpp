@@ -25,8 +25,6 @@ namespace wavelode {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::vector<std::uint8_t> FileBytes(const Candidate& candidate, SaveFormat format) {
   MemorySink sink;  // a memory sink cannot fail
   if (format == SaveFormat::kBank) {
@@ -36,6 +34,8 @@ std::vector<std::uint8_t> FileBytes(const Candidate& candidate, SaveFormat forma
   }
   return sink.Bytes();
 }
+
+namespace {
 
 SaveResult Failed(unsigned long error) {
   SaveResult result;

@@ -35,16 +35,6 @@ using testing::RunInChild;
 using testing::ScratchDir;
 using testing::WriteBytes;
 
-std::vector<std::uint8_t> Expected(const Candidate& candidate, SaveFormat format) {
-  MemorySink sink;
-  if (format == SaveFormat::kBank) {
-    WriteBank(candidate, sink);
-  } else {
-    WriteDump(candidate, sink);
-  }
-  return sink.Bytes();
-}
-
 const char* NameFor(SaveFormat format) { return format == SaveFormat::kBank ? "wave.fxb" : "wave.dat"; }
 
 // Contents no writer can produce (0xA5 is no nibble), in a size no save has.
@@ -86,7 +76,7 @@ TEST_P(SaveSucceeds, LeavesExactlyTheNewBytes) {
 
   ASSERT_TRUE(result.ok) << result.reason;
   EXPECT_TRUE(result.reason.empty());
-  EXPECT_EQ(ReadBytes(target), Expected(candidate, c.format));
+  EXPECT_EQ(ReadBytes(target), FileBytes(candidate, c.format));
   EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{NameFor(c.format)});
   const mode_t expected_mode = c.target_exists ? c.existing_mode : (0666 & ~CurrentUmask());
   EXPECT_EQ(ModeOf(target), expected_mode);
@@ -115,7 +105,7 @@ TEST(SaveFile, WritesThroughASymbolicLink) {
 
     ASSERT_TRUE(result.ok) << result.reason;
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(real), Expected(candidate, SaveFormat::kBank));
+    EXPECT_EQ(ReadBytes(real), FileBytes(candidate, SaveFormat::kBank));
     EXPECT_EQ(ListNames(dir.Path() / "real"), std::vector<std::string>{"wave.fxb"});
   }
 }

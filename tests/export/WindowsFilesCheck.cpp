@@ -34,16 +34,6 @@ Candidate PatternCandidate() {
   return candidate;
 }
 
-std::vector<std::uint8_t> Expected(const Candidate& candidate, SaveFormat format) {
-  MemorySink sink;
-  if (format == SaveFormat::kBank) {
-    WriteBank(candidate, sink);
-  } else {
-    WriteDump(candidate, sink);
-  }
-  return sink.Bytes();
-}
-
 bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -101,7 +91,7 @@ void CheckSaves(const fs::path& root) {
     if (c.existing) WriteBytes(target, OldContent());
     const SaveResult result = SaveCandidate(target, candidate, c.format);
     Check(result.ok && result.reason.empty(), std::string(c.what) + " saves", result.reason);
-    Check(ReadBytes(target) == Expected(candidate, c.format), std::string(c.what) + " has the bytes");
+    Check(ReadBytes(target) == FileBytes(candidate, c.format), std::string(c.what) + " has the bytes");
     Check(CountEntries(folder) == 1, std::string(c.what) + " leaves one file");
   }
 }

@@ -14,8 +14,9 @@
 
 namespace wavelode {
 
-// Only the icon and the trackbar value are set here: every other member is
-// written by OnInitDialog or by a browse and search before anything reads it.
+// Only the icon is set here, and the trackbar value starts at 0 with the
+// state: every other member is written by OnInitDialog or by a browse and
+// search before anything reads it.
 CWaveScanDlg::CWaveScanDlg(CWnd* parent)
     : CDialog(IDD_MAIN, parent), m_commands(*this, *this, MonotonicMilliseconds) {
   m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);

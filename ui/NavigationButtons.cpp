@@ -40,15 +40,4 @@ int StepWave(int waveIndex, int step) {
   return static_cast<int>(next);
 }
 
-NavigationButtons ButtonsAfterBrowse() { return NavigationButtons{}; }
-
-NavigationButtons ButtonsAfterSearch(const SearchOutcome& outcome) {
-  NavigationButtons buttons;
-  if (!outcome.found) return buttons;
-  buttons.save = true;
-  buttons.candidate = CandidateButtonsFor(0, outcome.count);
-  buttons.wave = WaveButtonsFor(0);
-  return buttons;
-}
-
 }  // namespace wavelode

@@ -1,8 +1,6 @@
-// Which of the main window's navigation and save buttons are enabled, and
-// where a step through candidates or waves lands.
+// Which of the main window's navigation buttons are enabled, and where a
+// step through candidates or waves lands.
 #pragma once
-
-#include "search/WaveSearch.h"
 
 namespace wavelode {
 
@@ -18,14 +16,6 @@ struct WaveButtons {
   bool minus = false;
 };
 
-// The five buttons the window enables and disables; "参照 and 探索" and the
-// exit button are always enabled.
-struct NavigationButtons {
-  CandidateButtons candidate;
-  WaveButtons wave;
-  bool save = false;
-};
-
 // previous unless current == 0; next unless current >= count - 1. One
 // candidate (or none) leaves both disabled.
 CandidateButtons CandidateButtonsFor(int current, int count);
@@ -38,13 +28,5 @@ int StepCandidate(int current, int step, int count);
 
 // waveIndex + step, kept within 0..7.
 int StepWave(int waveIndex, int step);
-
-// Right after a file was opened for a search, and when the window opens:
-// all five disabled.
-NavigationButtons ButtonsAfterBrowse();
-
-// When the search ends: nothing found keeps all five disabled; otherwise
-// Save is enabled and the rest follow candidate 0, wave 0 of `outcome.count`.
-NavigationButtons ButtonsAfterSearch(const SearchOutcome& outcome);
 
 }  // namespace wavelode

@@ -1,19 +1,24 @@
-// The main dialog's bindings, start state and shell handlers.
+// The main dialog's bindings, start state and shell handlers, and the view
+// steps that go straight to its controls and the system's boxes.
 #include "ui/WaveScanDlg.h"
 
 #include <iterator>
 
 #include "app/AboutDlg.h"
+#include "platform/FileDialog.h"
 #include "platform/Gdi.h"
+#include "platform/MessageBox.h"
 #include "platform/WinApp.h"
 #include "res/resource.h"
 #include "ui/PositionSlider.h"
 
 namespace wavelode {
 
-// Only the icon and the trackbar value are set here: every other member is
-// written by OnInitDialog or by a browse and search before anything reads it.
-CWaveScanDlg::CWaveScanDlg(CWnd* parent) : CDialog(IDD_MAIN, parent), m_nSliderPos(0) {
+// Only the icon is set here, and the trackbar value starts at 0 with the
+// state: every other member is written by OnInitDialog or by a browse and
+// search before anything reads it.
+CWaveScanDlg::CWaveScanDlg(CWnd* parent)
+    : CDialog(IDD_MAIN, parent), m_commands(*this, *this, MonotonicMilliseconds) {
   m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
 }
 
@@ -75,11 +80,7 @@ BOOL CWaveScanDlg::OnInitDialog() {
   m_sliderPos.SetTicFreq(kSliderTickFrequency);
   m_nSliderPos = 0;
 
-  m_btnPrev.EnableWindow(FALSE);
-  m_btnNext.EnableWindow(FALSE);
-  m_btnWavePlus.EnableWindow(FALSE);
-  m_btnWaveMinus.EnableWindow(FALSE);
-  m_btnSave.EnableWindow(FALSE);
+  m_commands.DisableNavigationAndSave();
 
   // The system gives the focus to the first tab stop, "参照 and 探索".
   return TRUE;
@@ -113,5 +114,43 @@ void CWaveScanDlg::OnPaint() {
 HCURSOR CWaveScanDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
 void CWaveScanDlg::OnBnClickedOk() { OnOK(); }
+
+std::optional<std::wstring> CWaveScanDlg::AskFileName(const FileDialogRequest& request) {
+  DWORD flags = 0;
+  if (request.hideReadOnly) flags |= OFN_HIDEREADONLY;
+  if (request.promptOverwrite) flags |= OFN_OVERWRITEPROMPT;
+  CFileDialog dialog(request.open, request.defaultExtension.c_str(), request.initialName.c_str(),
+                     flags, request.filter.c_str(), nullptr, kFileDialogSizeWithoutPlacesBar);
+  if (dialog.DoModal() != IDOK) return std::nullopt;
+  return dialog.GetPathName();
+}
+
+int CWaveScanDlg::ShowMessage(const std::wstring& text, unsigned type) {
+  return AfxMessageBox(text, type, 0);
+}
+
+void CWaveScanDlg::UpdateBoundValues() { UpdateData(FALSE); }
+
+void CWaveScanDlg::EnableButton(WaveScanButton button, bool enable) {
+  CButton* target = nullptr;
+  switch (button) {
+    case WaveScanButton::kPrevCandidate:
+      target = &m_btnPrev;
+      break;
+    case WaveScanButton::kNextCandidate:
+      target = &m_btnNext;
+      break;
+    case WaveScanButton::kSave:
+      target = &m_btnSave;
+      break;
+    case WaveScanButton::kWavePlus:
+      target = &m_btnWavePlus;
+      break;
+    case WaveScanButton::kWaveMinus:
+      target = &m_btnWaveMinus;
+      break;
+  }
+  if (target) target->EnableWindow(enable ? TRUE : FALSE);
+}
 
 }  // namespace wavelode

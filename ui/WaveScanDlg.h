@@ -1,22 +1,24 @@
 // The main window: a modal dialog that owns the whole search state (block
-// buffer, source, candidate table, texts on show) and whose members are the
-// commands and operations of the program.
+// buffer, source, candidate table, texts on show). Its handlers and
+// operations hand over to WaveScanCommands, which reaches the controls back
+// through the view this dialog implements.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Controls.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
-#include "search/CandidateTable.h"
-#include "search/SourceFile.h"
-#include "search/WaveBlock.h"
-#include "search/WaveSearch.h"
+#include "ui/WaveScanCommands.h"
+#include "ui/WaveScanState.h"
+#include "ui/WaveScanView.h"
 
 namespace wavelode {
 
-class CWaveScanDlg : public CDialog, private SearchProgress {
+class CWaveScanDlg : public CDialog, protected WaveScanState, private WaveScanView {
  public:
   explicit CWaveScanDlg(CWnd* parent = nullptr);
 
@@ -34,7 +36,7 @@ class CWaveScanDlg : public CDialog, private SearchProgress {
   // Browse and search (WaveScanDlgSearch.cpp).
   void OnBrowseAndSearch();
   void SearchWaves();
-  void ShowPosition(std::int32_t position) override;
+  void ShowPosition(std::int32_t position);
 
   // Candidate browsing (WaveScanDlgBrowse.cpp).
   void ShowCandidate(int index);
@@ -51,45 +53,44 @@ class CWaveScanDlg : public CDialog, private SearchProgress {
   // Makes the view repaint itself black, with the wave on show if any.
   void HookWaveViewRepaint();
   void PaintWaveView(HWND view);
-  const std::uint8_t* WaveOnShow() const;
   static LRESULT CALLBACK WaveViewProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR dialog);
 
   // Save (WaveScanDlgSave.cpp).
   void OnSave();
 
-  HICON m_hIcon;
-  std::wstring m_strPathName;   // last path chosen to open or to save
-  std::wstring m_strOpenName;   // name of the last file chosen to open
-  std::wstring m_strFileExt;    // extension (no dot) of the last chosen path
-  WaveBlock m_block;            // the block the search reads into
-  std::int32_t m_nWave;         // wave on show, 0..7
-  // The source being searched: it belongs to OnBrowseAndSearch, which closes
-  // it whatever way it leaves; null outside a search.
-  SourceFile* m_pFile = nullptr;
-  std::wstring m_strFileTitle;  // last opened name without its last extension
-  CandidateTable m_candidates;  // inline: no allocation for candidates
+ private:
+  // The view the commands work through, each a step on the controls
+  // (WaveScanDlg.cpp unless noted).
+  std::optional<std::wstring> AskFileName(const FileDialogRequest& request) override;
+  SourceError OpenSource(const std::wstring& path,
+                         std::unique_ptr<ByteSource>* source) override;  // WaveScanDlgSearch.cpp
+  bool SaveCandidate(const std::wstring& path, const Candidate& candidate,
+                     SaveFormat format) override;  // WaveScanDlgSave.cpp
+  int ShowMessage(const std::wstring& text, unsigned type) override;
+  void UpdateBoundValues() override;
+  void EnableButton(WaveScanButton button, bool enable) override;
+  void ResetWaveList() override;                            // WaveScanDlgBrowse.cpp
+  void AddWaveListLine(const std::wstring& line) override;  // WaveScanDlgBrowse.cpp
+  bool BlankWaveView() override;                            // WaveView.cpp
+  void DrawWaveBars(const std::uint8_t* samples) override;  // WaveView.cpp
 
-  // Bound to controls (see DoDataExchange).
-  std::wstring m_strFileName;
-  std::wstring m_strWaveNo;
+  HICON m_hIcon;
+
+  // Bound to controls (see DoDataExchange), with the texts of WaveScanState.
   CListBox m_listWaves;
   CSliderCtrl m_sliderPos;
-  int m_nSliderPos;
-  std::int64_t m_nFileSize;  // size of the source as measured
-  double m_dScale;           // bytes per trackbar step
-  std::wstring m_strPosition;
-  std::wstring m_strCandidate;
-  std::wstring m_strScore;
   CButton m_btnPrev;
   CButton m_btnNext;
   CButton m_btnSave;
   CButton m_btnWavePlus;
   CButton m_btnWaveMinus;
 
-  // True from the drawing of a wave until the view is cleared: a repaint of
+  // True from the drawing of a wave until the view is blanked: a repaint of
   // the view then draws wave m_nWave of the current candidate again.
   bool m_bWaveOnShow = false;
+
+  WaveScanCommands m_commands;
 };
 
 }  // namespace wavelode

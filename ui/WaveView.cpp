@@ -5,10 +5,7 @@
 #include <commctrl.h>
 
 #include "platform/Gdi.h"
-#include "platform/MessageBox.h"
 #include "res/resource.h"
-#include "ui/DisplayTexts.h"
-#include "ui/MessageTexts.h"
 #include "ui/WaveBars.h"
 
 namespace wavelode {
@@ -29,44 +26,32 @@ void FillBars(CDC& dc, const RECT& client, const std::uint8_t* samples32, HBRUSH
 
 }  // namespace
 
-const std::uint8_t* CWaveScanDlg::WaveOnShow() const {
-  const Candidate& candidate = m_candidates.entries[m_candidates.current];
-  return candidate.samples.data() + m_nWave * kWaveLength;
+void CWaveScanDlg::DrawWave() { m_commands.DrawWave(); }
+
+void CWaveScanDlg::ClearWaveView() { m_commands.ClearWaveView(); }
+
+bool CWaveScanDlg::BlankWaveView() {
+  m_bWaveOnShow = false;
+  HWND view = GetDlgItem(IDC_WAVE_VIEW);
+  // The brush outlives the context: it is released first, then the brush goes.
+  CBrush background(kWaveBackgroundColour);
+  CClientDC dc(view);
+  if (!dc) return false;
+  RECT client;
+  ::GetClientRect(view, &client);
+  FillBackground(dc, client, background);
+  return true;
 }
 
-void CWaveScanDlg::DrawWave() {
+void CWaveScanDlg::DrawWaveBars(const std::uint8_t* samples) {
   HWND view = GetDlgItem(IDC_WAVE_VIEW);
-  // The brushes outlive the context: it is released first, then they go.
-  CBrush background(kWaveBackgroundColour);
   CBrush bar(kWaveBarColour);
   CClientDC dc(view);
-  if (!dc) {
-    const UserMessage message = NoDeviceContextMessage();
-    AfxMessageBox(message.text, message.type, 0);
-    return;
-  }
+  if (!dc) return;
   m_bWaveOnShow = true;
   RECT client;
   ::GetClientRect(view, &client);
-  FillBackground(dc, client, background);
-  m_strWaveNo = WaveNumberText(m_nWave);
-  UpdateData(FALSE);
-  FillBars(dc, client, WaveOnShow(), bar);
-}
-
-void CWaveScanDlg::ClearWaveView() {
-  m_nWave = 0;
-  m_candidates.current = 0;
-  m_candidates.entries[0].samples.fill(0);
-  m_bWaveOnShow = false;
-
-  HWND view = GetDlgItem(IDC_WAVE_VIEW);
-  CBrush background(kWaveBackgroundColour);
-  CClientDC dc(view);
-  if (!dc) return;
-  RECT client;
-  ::GetClientRect(view, &client);
-  FillBackground(dc, client, background);
+  FillBars(dc, client, samples, bar);
 }
 
 void CWaveScanDlg::HookWaveViewRepaint() {
@@ -84,7 +69,7 @@ void CWaveScanDlg::PaintWaveView(HWND view) {
   RECT client;
   ::GetClientRect(view, &client);
   FillBackground(dc, client, background);
-  if (m_bWaveOnShow) FillBars(dc, client, WaveOnShow(), bar);
+  if (m_bWaveOnShow) FillBars(dc, client, WaveOnShow(*this), bar);
 }
 
 LRESULT CALLBACK CWaveScanDlg::WaveViewProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam,

@@ -1,21 +1,12 @@
-// Enabling of the five navigation and save buttons, and the clamped steps.
+// Enabling of the four navigation buttons, and the clamped steps.
 #include "ui/NavigationButtons.h"
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 #include "ui/DisplayTexts.h"
 
 namespace wavelode {
 namespace {
-
-// One readable line per state, so a failure names the wrong button.
-std::string Describe(const NavigationButtons& b) {
-  auto flag = [](bool on) { return on ? "on" : "off"; };
-  return std::string("prev ") + flag(b.candidate.previous) + ", next " + flag(b.candidate.next) +
-         ", save " + flag(b.save) + ", +1 " + flag(b.wave.plus) + ", -1 " + flag(b.wave.minus);
-}
 
 struct CandidateCase {
   const char* name;
@@ -74,29 +65,6 @@ TEST(StepWave, SevenPlusPressesReachWaveEight) {
   EXPECT_EQ(StepWave(wave, +1), 7);
   EXPECT_EQ(StepWave(0, -1), 0);
   EXPECT_EQ(StepWave(5, -1), 4);
-}
-
-struct SearchEndCase {
-  const char* name;
-  SearchOutcome outcome;
-  const char* expected;
-};
-
-TEST(ButtonsAfterSearch, FollowTheOutcome) {
-  const SearchEndCase cases[] = {
-      {"nothing found", {false, 0}, "prev off, next off, save off, +1 off, -1 off"},
-      {"one candidate", {true, 1}, "prev off, next off, save on, +1 on, -1 off"},
-      {"two candidates", {true, 2}, "prev off, next on, save on, +1 on, -1 off"},
-      {"99 candidates", {true, 99}, "prev off, next on, save on, +1 on, -1 off"},
-  };
-  for (const SearchEndCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Describe(ButtonsAfterSearch(c.outcome)), c.expected);
-  }
-}
-
-TEST(ButtonsAfterBrowse, DisablesAllFive) {
-  EXPECT_EQ(Describe(ButtonsAfterBrowse()), "prev off, next off, save off, +1 off, -1 off");
 }
 
 }  // namespace

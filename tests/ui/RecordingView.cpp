@@ -1,0 +1,217 @@
+// Lines are written the way a reader of the window would describe it: the
+// button captions, the texts as shown, the bars as 32 hex digits.
+#include "tests/ui/RecordingView.h"
+
+#include <utility>
+
+#include "export/SaveFile.h"
+
+namespace wavelode::test {
+
+namespace {
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string Quoted(const std::wstring& text) { return "\"" + Utf8(text) + "\""; }
+
+const char* Caption(WaveScanButton button) {
+  switch (button) {
+    case WaveScanButton::kPrevCandidate:
+      return "前候補";
+    case WaveScanButton::kNextCandidate:
+      return "次候補";
+    case WaveScanButton::kSave:
+      return "保存";
+    case WaveScanButton::kWavePlus:
+      return "+1";
+    case WaveScanButton::kWaveMinus:
+      return "-1";
+  }
+  return "?";
+}
+
+const WaveScanButton kButtonsInWindowOrder[] = {
+    WaveScanButton::kPrevCandidate, WaveScanButton::kNextCandidate, WaveScanButton::kSave,
+    WaveScanButton::kWavePlus, WaveScanButton::kWaveMinus};
+
+std::string Hex(unsigned value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), kDigits[value % 16]);
+    value /= 16;
+  } while (value != 0);
+  return digits;
+}
+
+}  // namespace
+
+std::string Utf8(const std::wstring& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<char32_t>(text[i]);
+    // Where wchar_t is 16 bits wide, a pair of surrogates is one character.
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+      const auto low = static_cast<char32_t>(text[i + 1]);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    AppendUtf8(c, out);
+  }
+  return out;
+}
+
+// Stands for the open file: its closing is a call of its own.
+class RecordingView::RecordedSource : public MemorySource {
+ public:
+  RecordedSource(RecordingView& view, std::wstring path, std::vector<std::uint8_t> bytes)
+      : MemorySource(std::move(bytes)), m_view(view), m_path(std::move(path)) {
+    ++m_view.m_openSources;
+  }
+  ~RecordedSource() override {
+    --m_view.m_openSources;
+    m_view.Record("close source " + Quoted(m_path));
+  }
+
+ private:
+  RecordingView& m_view;
+  std::wstring m_path;
+};
+
+std::string RecordingView::Calls() const {
+  std::string text;
+  for (const std::string& line : m_calls) text += line + "\n";
+  return text;
+}
+
+std::string RecordingView::BoundValues() const {
+  return "file " + Quoted(m_state.m_strFileName) + ", wave " + Quoted(m_state.m_strWaveNo) +
+         ", position " + Quoted(m_state.m_strPosition) + ", slider " +
+         std::to_string(m_state.m_nSliderPos) + ", candidate " + Quoted(m_state.m_strCandidate) +
+         ", score " + Quoted(m_state.m_strScore);
+}
+
+std::string RecordingView::Describe() const {
+  std::string text = "buttons:";
+  for (WaveScanButton button : kButtonsInWindowOrder) {
+    const auto found = m_enabled.find(button);
+    const bool enabled = found != m_enabled.end() && found->second;
+    text += std::string(" ") + Caption(button) + (enabled ? " on" : " off");
+  }
+  text += "\nlist: " + std::to_string(m_list.size()) + " lines";
+  if (!m_list.empty()) text += ", first " + Quoted(m_list.front());
+  text += "\nview: " + m_viewContent;
+  text += "\nshown: " + m_shown;
+  text += "\npath " + Quoted(m_state.m_strPathName) + ", name " + Quoted(m_state.m_strOpenName) +
+          ", extension " + Quoted(m_state.m_strFileExt) + ", title " +
+          Quoted(m_state.m_strFileTitle);
+  text += "\ncurrent " + std::to_string(m_state.m_candidates.current) + ", count " +
+          std::to_string(m_state.m_candidates.count) + ", wave " + std::to_string(m_state.m_nWave) +
+          ", sources open " + std::to_string(m_openSources) +
+          (m_state.m_pFile ? ", m_pFile set" : "") + "\n";
+  return text;
+}
+
+std::optional<std::wstring> RecordingView::AskFileName(const FileDialogRequest& request) {
+  std::string line = request.open ? "open dialog" : "save dialog";
+  line += " (filter " + Quoted(request.filter) + ", extension " + Quoted(request.defaultExtension) +
+          ", name " + Quoted(request.initialName);
+  if (request.hideReadOnly) line += ", hide read-only";
+  if (request.promptOverwrite) line += ", prompt overwrite";
+  line += "): ";
+  std::optional<std::wstring> answer;
+  if (!fileDialogAnswers.empty()) {
+    answer = fileDialogAnswers.front();
+    fileDialogAnswers.pop_front();
+  }
+  Record(line + (answer ? Quoted(*answer) : "cancelled"));
+  return answer;
+}
+
+SourceError RecordingView::OpenSource(const std::wstring& path,
+                                      std::unique_ptr<ByteSource>* source) {
+  const std::string line = "open source " + Quoted(path) + ": ";
+  if (const auto refused = refusals.find(path); refused != refusals.end()) {
+    Record(line + (refused->second == SourceError::kTooLarge ? "too large" : "cannot open"));
+    return refused->second;
+  }
+  const auto found = sources.find(path);
+  if (found == sources.end()) {
+    Record(line + "cannot open");
+    return SourceError::kCannotOpen;
+  }
+  Record(line + std::to_string(found->second.size()) + " bytes");
+  *source = std::make_unique<RecordedSource>(*this, path, found->second);
+  return SourceError::kNone;
+}
+
+bool RecordingView::SaveCandidate(const std::wstring& path, const Candidate& candidate,
+                                  SaveFormat format) {
+  const bool saved = unwritable.count(path) == 0;
+  Record("save " + Quoted(path) + " as " + (format == SaveFormat::kBank ? "bank" : "dump") + ", " +
+         std::to_string(FileBytes(candidate, format).size()) + " bytes of the candidate at " +
+         std::to_string(candidate.position) + ": " + (saved ? "saved" : "failed"));
+  return saved;
+}
+
+int RecordingView::ShowMessage(const std::wstring& text, unsigned type) {
+  Record("message 0x" + Hex(type) + " " + Quoted(text));
+  return 1;  // OK, the only button these boxes have
+}
+
+void RecordingView::UpdateBoundValues() {
+  m_shown = BoundValues();
+  Record("update " + m_shown);
+}
+
+void RecordingView::EnableButton(WaveScanButton button, bool enable) {
+  m_enabled[button] = enable;
+  Record(std::string(enable ? "enable " : "disable ") + Caption(button));
+}
+
+void RecordingView::ResetWaveList() {
+  m_list.clear();
+  Record("reset list");
+}
+
+void RecordingView::AddWaveListLine(const std::wstring& line) {
+  m_list.push_back(line);
+  Record("add line " + Quoted(line));
+}
+
+bool RecordingView::BlankWaveView() {
+  if (!viewDrawable) {
+    Record("blank view: no device context");
+    return false;
+  }
+  m_viewContent = "black";
+  Record("blank view");
+  return true;
+}
+
+void RecordingView::DrawWaveBars(const std::uint8_t* samples) {
+  std::string bars = "bars ";
+  for (int i = 0; i < kWaveLength; ++i) bars += Hex(samples[i]);
+  m_viewContent = bars;
+  Record("draw " + bars);
+}
+
+}  // namespace wavelode::test

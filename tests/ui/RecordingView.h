@@ -1,0 +1,72 @@
+// A stand-in for the main window's controls, dialogs and files: it answers
+// from a scripted disk and user, and writes down every call as one line.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui/WaveScanState.h"
+#include "ui/WaveScanView.h"
+
+namespace wavelode::test {
+
+// `text` in UTF-8, so that failures print readable Japanese.
+std::string Utf8(const std::wstring& text);
+
+class RecordingView : public WaveScanView {
+ public:
+  // `state` is read at every push of the bound values.
+  explicit RecordingView(const WaveScanState& state) : m_state(state) {}
+
+  // The disk: sources that open, with their bytes; sources the system
+  // refuses, with the reason; paths where a save fails. Any other path to
+  // open is missing.
+  std::map<std::wstring, std::vector<std::uint8_t>> sources;
+  std::map<std::wstring, SourceError> refusals;
+  std::set<std::wstring> unwritable;
+  // The user's answers to the file dialogs, taken in order; nothing for
+  // cancel.
+  std::deque<std::optional<std::wstring>> fileDialogAnswers;
+  // False: the wave view gives no device context.
+  bool viewDrawable = true;
+
+  // Every call so far, one per line, each line ended by "\n".
+  std::string Calls() const;
+  void ForgetCalls() { m_calls.clear(); }
+
+  // What the window shows now, then the members that are not on show.
+  std::string Describe() const;
+
+  std::optional<std::wstring> AskFileName(const FileDialogRequest& request) override;
+  SourceError OpenSource(const std::wstring& path, std::unique_ptr<ByteSource>* source) override;
+  bool SaveCandidate(const std::wstring& path, const Candidate& candidate,
+                     SaveFormat format) override;
+  int ShowMessage(const std::wstring& text, unsigned type) override;
+  void UpdateBoundValues() override;
+  void EnableButton(WaveScanButton button, bool enable) override;
+  void ResetWaveList() override;
+  void AddWaveListLine(const std::wstring& line) override;
+  bool BlankWaveView() override;
+  void DrawWaveBars(const std::uint8_t* samples) override;
+
+ private:
+  class RecordedSource;
+
+  void Record(std::string line) { m_calls.push_back(std::move(line)); }
+  std::string BoundValues() const;
+
+  const WaveScanState& m_state;
+  std::vector<std::string> m_calls;
+  std::map<WaveScanButton, bool> m_enabled;
+  std::vector<std::wstring> m_list;
+  std::string m_viewContent = "black";
+  std::string m_shown = "nothing pushed yet";
+  int m_openSources = 0;
+};
+
+}  // namespace wavelode::test

@@ -3,7 +3,6 @@
 
 #include <iterator>
 
-#include "app/AboutDlg.h"
 #include "platform/Gdi.h"
 #include "platform/WinApp.h"
 #include "res/resource.h"
@@ -87,8 +86,7 @@ BOOL CWaveScanDlg::OnInitDialog() {
 
 void CWaveScanDlg::OnSysCommand(UINT id, LPARAM lParam) {
   if ((id & 0xFFF0) == IDM_ABOUTBOX) {
-    CAboutDlg about;
-    about.DoModal();
+    if (m_showAbout) m_showAbout();
   } else {
     CDialog::OnSysCommand(id, lParam);
   }

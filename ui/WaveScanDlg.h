@@ -4,13 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
+#include "files/SourceFile.h"
 #include "platform/Controls.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
 #include "search/CandidateTable.h"
-#include "search/SourceFile.h"
 #include "search/WaveBlock.h"
 #include "search/WaveSearch.h"
 
@@ -19,6 +21,10 @@ namespace wavelode {
 class CWaveScanDlg : public CDialog, private SearchProgress {
  public:
   explicit CWaveScanDlg(CWnd* parent = nullptr);
+
+  // What the About item of the system menu runs: the application's About
+  // box lives with the application, which hands it over before DoModal.
+  void SetAboutCommand(std::function<void()> showAbout) { m_showAbout = std::move(showAbout); }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -59,6 +65,7 @@ class CWaveScanDlg : public CDialog, private SearchProgress {
   void OnSave();
 
   HICON m_hIcon;
+  std::function<void()> m_showAbout;  // may be empty: the item then does nothing
   std::wstring m_strPathName;   // last path chosen to open or to save
   std::wstring m_strOpenName;   // name of the last file chosen to open
   std::wstring m_strFileExt;    // extension (no dot) of the last chosen path

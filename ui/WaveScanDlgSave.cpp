@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "export/SaveFile.h"
 #include "export/SaveFormat.h"
+#include "files/SaveFile.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "ui/MessageTexts.h"

@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "app/AboutDlg.h"
 #include "ui/WaveScanDlg.h"
 
 namespace wavelode {
@@ -23,6 +24,10 @@ BOOL CWaveScanApp::InitInstance() {
 
   // About 0.8 MB with its inline candidate table: it lives on this stack.
   CWaveScanDlg dlg;
+  dlg.SetAboutCommand([] {
+    CAboutDlg about;
+    about.DoModal();
+  });
   m_pMainWnd = &dlg;
   dlg.DoModal();
   m_pMainWnd = nullptr;

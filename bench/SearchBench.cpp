@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "search/SourceFile.h"
+#include "files/SourceFile.h"
 #include "search/WaveSearch.h"
 #include "tests/search/ReferenceSearch.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "cli/Utf8Text.h"
+#include "base/Utf8Text.h"
 
 namespace wavelode {
 namespace {

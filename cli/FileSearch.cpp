@@ -3,7 +3,7 @@
 #include "cli/FileSearch.h"
 
 #include "cli/TerminalProgress.h"
-#include "search/SourceFile.h"
+#include "files/SourceFile.h"
 #include "search/WaveSearch.h"
 
 namespace wavelode {
@@ -13,16 +13,9 @@ FileSearchResult SearchFile(const std::filesystem::path& path, const std::string
   FileSearchResult result;
   SourceFile source;
   std::string reason;
-  switch (source.Open(path, &reason)) {
-    case SourceError::kNone:
-      break;
-    case SourceError::kTooLarge:
-      result.reason = "too large: a source must be smaller than 2 GiB (" + std::to_string(kMaxSourceSize) +
-                      " bytes)";
-      return result;
-    case SourceError::kCannotOpen:
-      result.reason = reason.empty() ? "cannot open" : reason;
-      return result;
+  if (source.Open(path, &reason) != SourceError::kNone) {
+    result.reason = reason.empty() ? "cannot open" : reason;
+    return result;
   }
   result.size = source.Size();
   TerminalProgress progress([&console](std::string_view text) { console.Err(text); }, console.ErrIsTerminal(), name,

@@ -2,7 +2,7 @@
 // flat, and escaping is the only subtle part.
 #include "cli/JsonReport.h"
 
-#include "cli/Utf8Text.h"
+#include "base/Utf8Text.h"
 
 namespace wavelode {
 

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "cli/ExitStatus.h"
+#include "base/Utf8Text.h"
 #include "cli/FileSearch.h"
 #include "cli/TextReport.h"
-#include "cli/Utf8Text.h"
 #include "export/BankWriter.h"
 #include "export/DumpWriter.h"
-#include "export/SaveFile.h"
 #include "export/SaveFormat.h"
+#include "files/SaveFile.h"
+#include "report/ExitStatus.h"
 
 namespace wavelode {
 

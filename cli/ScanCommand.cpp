@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "cli/ExitStatus.h"
+#include "base/Utf8Text.h"
 #include "cli/FileSearch.h"
 #include "cli/JsonReport.h"
 #include "cli/TextReport.h"
-#include "cli/Utf8Text.h"
+#include "report/ExitStatus.h"
 
 namespace wavelode {
 

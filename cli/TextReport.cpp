@@ -2,7 +2,7 @@
 // formatter as the window's list box, so both show a candidate alike.
 #include "cli/TextReport.h"
 
-#include "ui/WaveListing.h"
+#include "report/WaveLine.h"
 
 namespace wavelode {
 

@@ -5,9 +5,9 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
-#include "cli/ExitStatus.h"
 #include "cli/SaveCommand.h"
 #include "cli/ScanCommand.h"
+#include "report/ExitStatus.h"
 
 namespace wavelode {
 namespace {

@@ -1,18 +1,10 @@
-// Picks the file kind from the name the user typed; both separators count on
-// every platform so that a Windows path gives the same answer in native tests.
+// Picks the file kind from the name the user typed; the extension is split
+// as the file dialog splits it, so both agree on every platform.
 #include "export/SaveFormat.h"
 
-namespace wavelode {
+#include "base/PathParts.h"
 
-template <class Char>
-std::basic_string<Char> FileExtension(const std::basic_string<Char>& path) {
-  const Char separators[] = {Char('/'), Char('\\'), Char(0)};
-  const auto name_start = path.find_last_of(separators);
-  const auto name_begin = name_start == std::basic_string<Char>::npos ? 0 : name_start + 1;
-  const auto dot = path.rfind(Char('.'));
-  if (dot == std::basic_string<Char>::npos || dot < name_begin) return {};
-  return path.substr(dot + 1);
-}
+namespace wavelode {
 
 template <class Char>
 SaveFormat SaveFormatForPath(const std::basic_string<Char>& path) {
@@ -22,8 +14,6 @@ SaveFormat SaveFormatForPath(const std::basic_string<Char>& path) {
   return FileExtension(path) == bank ? SaveFormat::kBank : SaveFormat::kDump;
 }
 
-template std::string FileExtension<char>(const std::string&);
-template std::wstring FileExtension<wchar_t>(const std::wstring&);
 template SaveFormat SaveFormatForPath<char>(const std::string&);
 template SaveFormat SaveFormatForPath<wchar_t>(const std::wstring&);
 

@@ -20,7 +20,6 @@ class CListBox : public CWnd {
   int AddString(const std::wstring& text) {
     return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
   }
-  int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
 };
 
 class CSliderCtrl : public CWnd {
@@ -29,8 +28,6 @@ class CSliderCtrl : public CWnd {
   void SetRangeMax(int maximum, BOOL redraw = FALSE) { SendMessage(TBM_SETRANGEMAX, redraw, maximum); }
   // With TBS_AUTOTICKS: a tick every `frequency` steps from the minimum.
   void SetTicFreq(int frequency) { SendMessage(TBM_SETTICFREQ, frequency); }
-  void SetPos(int position) { SendMessage(TBM_SETPOS, /*redraw=*/TRUE, position); }
-  int GetPos() const { return static_cast<int>(SendMessage(TBM_GETPOS)); }
 };
 
 }  // namespace wavelode

@@ -1,16 +1,16 @@
 // The dialog procedure shared by every dialog, and the dialog defaults.
 #include "platform/Dialog.h"
 
+#include <exception>
+#include <string>
+
 #include "platform/DataExchange.h"
+#include "platform/MessageBox.h"
 #include "platform/WinApp.h"
 
 namespace wavelode {
 
 namespace {
-
-// Command the system raises for F1 (WM_HELP); the application's handler
-// table decides what it does.
-constexpr UINT kHelpCommand = 0xE146;
 
 // True when the dialog template `id` places the dialog at 0,0 without
 // DS_CENTER: such a dialog is centred by us, since the system leaves it in
@@ -30,6 +30,22 @@ bool TemplateWantsCentring(HINSTANCE instance, UINT id) {
   return word(xAt) == 0 && word(xAt + 2) == 0 && !(style & DS_CENTER);
 }
 
+// What the user is told when a handler failed: a fixed sentence, then the
+// exception's own text (read in the system code page) when it has one.
+std::wstring FailureText(const char* what) {
+  std::wstring text = L"予期しないエラーが起きたため、このウィンドウを閉じます。";
+  if (what && *what) {
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, what, -1, nullptr, 0);
+    if (length > 1) {
+      std::wstring detail(static_cast<std::size_t>(length), L'\0');
+      ::MultiByteToWideChar(CP_ACP, 0, what, -1, detail.data(), length);
+      detail.resize(static_cast<std::size_t>(length - 1));
+      text += L"\n\n" + detail;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_pParentWnd(parent) {}
@@ -44,6 +60,7 @@ INT_PTR CDialog::DoModal() {
     owner = app->m_pMainWnd->m_hWnd;
   }
   m_centreOnOpen = TemplateWantsCentring(instance, m_templateId);
+  m_failed = false;
   const INT_PTR result = ::DialogBoxParamW(instance, MAKEINTRESOURCEW(m_templateId), owner,
                                            &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
   if (app && app->m_pMainWnd == this) app->RecordMainWindowResult(static_cast<int>(result));
@@ -82,19 +99,37 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
   }
   auto* self = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
   if (!self) return FALSE;
-  // Exceptions must not unwind through the system's frames.
-  try {
-    INT_PTR result = FALSE;
-    const bool handled = self->Dispatch(message, wParam, lParam, &result);
-    if (message == WM_NCDESTROY) {
-      self->DetachControls();
-      self->m_hWnd = nullptr;
-      ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+  INT_PTR result = FALSE;
+  bool handled = false;
+  // Once failed, the dialog only gets the system's defaults until it is gone.
+  if (!self->m_failed) {
+    // Exceptions must not unwind through the system's frames.
+    try {
+      handled = self->Dispatch(message, wParam, lParam, &result);
+    } catch (const std::exception& error) {
+      self->EndAfterFailure(error.what());
+      handled = true;
+      result = TRUE;
+    } catch (...) {
+      self->EndAfterFailure(nullptr);
+      handled = true;
+      result = TRUE;
     }
-    return handled ? result : FALSE;
-  } catch (...) {
-    return TRUE;
   }
+  if (message == WM_NCDESTROY) {
+    self->DetachControls();
+    self->m_hWnd = nullptr;
+    ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+  }
+  return handled ? result : FALSE;
+}
+
+void CDialog::EndAfterFailure(const char* what) {
+  m_failed = true;
+  // Ended first: the message box's own loop then dispatches nothing more to
+  // the handlers, and the modal run stops as soon as the box is closed.
+  EndDialog(IDABORT);
+  AfxMessageBox(FailureText(what), MB_OK | MB_ICONERROR);
 }
 
 bool CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
@@ -114,7 +149,8 @@ bool CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* resu
       *result = TRUE;
       break;
     case WM_HELP:
-      handled = DispatchCommand(kHelpCommand, 0);
+      // F1: the application's handler table decides what help does.
+      handled = DispatchCommand(ID_HELP, 0);
       *result = TRUE;
       break;
     case WM_SYSCOMMAND:

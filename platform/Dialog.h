@@ -58,7 +58,8 @@ class CDialog : public CWnd {
   explicit CDialog(UINT templateId, CWnd* parent = nullptr);
 
   // Creates the dialog from its template and runs it until EndDialog; returns
-  // the value given to EndDialog, or -1 if the dialog could not be created.
+  // the value given to EndDialog, -1 if the dialog could not be created, or
+  // IDABORT if a handler let an exception escape.
   INT_PTR DoModal();
   void EndDialog(int result) { ::EndDialog(m_hWnd, result); }
 
@@ -89,6 +90,10 @@ class CDialog : public CWnd {
   friend void DDX_Control(CDataExchange* pDX, int controlId, CWnd& control);
 
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // A handler let an exception escape, so the members and the controls may
+  // disagree: the dialog ends with IDABORT, the user is told why, and no
+  // handler runs again for this dialog. `what` may be null.
+  void EndAfterFailure(const char* what);
   // Returns true when the message was handled and *result holds the value
   // for the dialog procedure.
   bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
@@ -100,6 +105,7 @@ class CDialog : public CWnd {
   CWnd* m_pParentWnd;
   bool m_defaultWanted = false;
   bool m_centreOnOpen = false;
+  bool m_failed = false;  // set by EndAfterFailure
   std::vector<CWnd*> m_attachedControls;
 };
 

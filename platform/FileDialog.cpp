@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "base/PathParts.h"
 #include "platform/WinApp.h"
-#include "ui/ChosenFileNames.h"
 
 namespace wavelode {
 

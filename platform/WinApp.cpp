@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "base/PathParts.h"
 #include "platform/MessageBox.h"
 
 namespace wavelode {
@@ -23,11 +24,7 @@ std::wstring ModuleBaseName(HINSTANCE instance) {
     }
     path.resize(path.size() * 2);
   }
-  const std::size_t slash = path.find_last_of(L"\\/");
-  std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind(L'.');
-  if (dot != std::wstring::npos) name.resize(dot);
-  return name;
+  return SplitChosenPath(path).title;
 }
 
 }  // namespace

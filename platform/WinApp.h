@@ -21,7 +21,7 @@ struct CommandMap {
   std::size_t count = 0;
 };
 
-// Standard command: help (F1 in a dialog raises it).
+// Standard command: help. F1 in a dialog (WM_HELP) raises it.
 constexpr UINT ID_HELP = 0xE146;
 
 class CWinApp {

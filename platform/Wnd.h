@@ -16,7 +16,6 @@ class CWnd {
   // Null until the window exists, again null once it is destroyed.
   HWND m_hWnd = nullptr;
 
-  HWND GetSafeHwnd() const { return m_hWnd; }
   void Attach(HWND hwnd) { m_hWnd = hwnd; }
   HWND Detach();
 

@@ -2,7 +2,7 @@
 // formats needed are signed decimals, and the same code builds on both hosts.
 #include "ui/DisplayTexts.h"
 
-#include "ui/WaveListing.h"
+#include "report/WaveLine.h"
 
 namespace wavelode {
 

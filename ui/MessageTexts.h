@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "search/SourceFile.h"
+#include "files/SourceFile.h"
 #include "search/WaveSearch.h"
 
 namespace wavelode {

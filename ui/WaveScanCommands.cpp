@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "ui/ChosenFileNames.h"
+#include "base/PathParts.h"
 #include "ui/DisplayTexts.h"
 #include "ui/NavigationButtons.h"
 #include "ui/PositionSlider.h"

@@ -4,7 +4,6 @@
 
 #include <iterator>
 
-#include "app/AboutDlg.h"
 #include "platform/FileDialog.h"
 #include "platform/Gdi.h"
 #include "platform/MessageBox.h"
@@ -88,8 +87,7 @@ BOOL CWaveScanDlg::OnInitDialog() {
 
 void CWaveScanDlg::OnSysCommand(UINT id, LPARAM lParam) {
   if ((id & 0xFFF0) == IDM_ABOUTBOX) {
-    CAboutDlg about;
-    about.DoModal();
+    if (m_showAbout) m_showAbout();
   } else {
     CDialog::OnSysCommand(id, lParam);
   }

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "files/SourceFile.h"
 #include "platform/Controls.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
@@ -21,6 +24,10 @@ namespace wavelode {
 class CWaveScanDlg : public CDialog, protected WaveScanState, private WaveScanView {
  public:
   explicit CWaveScanDlg(CWnd* parent = nullptr);
+
+  // What the About item of the system menu runs: the application's About
+  // box lives with the application, which hands it over before DoModal.
+  void SetAboutCommand(std::function<void()> showAbout) { m_showAbout = std::move(showAbout); }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -76,6 +83,7 @@ class CWaveScanDlg : public CDialog, protected WaveScanState, private WaveScanVi
   void DrawWaveBars(const std::uint8_t* samples) override;  // WaveView.cpp
 
   HICON m_hIcon;
+  std::function<void()> m_showAbout;  // may be empty: the item then does nothing
 
   // Bound to controls (see DoDataExchange), with the texts of WaveScanState.
   CListBox m_listWaves;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "export/SaveFile.h"
+#include "files/SaveFile.h"
 
 namespace wavelode {
 

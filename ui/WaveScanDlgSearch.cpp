@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "search/SourceFile.h"
+#include "files/SourceFile.h"
 
 namespace wavelode {
 

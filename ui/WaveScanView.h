@@ -11,7 +11,7 @@
 #include "export/SaveFormat.h"
 #include "search/ByteSource.h"
 #include "search/CandidateTable.h"
-#include "search/SourceFile.h"
+#include "files/SourceFile.h"
 
 namespace wavelode {
 

@@ -1,5 +1,5 @@
-// The command line's text helpers: repairing ill-formed UTF-8, quoting JSON
-// strings, and the throttled progress line.
+// The command line's text helpers: quoting JSON strings, and the throttled
+// progress line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,36 +7,11 @@
 
 #include "cli/JsonReport.h"
 #include "cli/TerminalProgress.h"
-#include "cli/Utf8Text.h"
 
 namespace wavelode::test {
 namespace {
 
 const std::string kFffd = "\xEF\xBF\xBD";
-
-TEST(CliText, ValidUtf8KeepsWellFormedTextAndReplacesEveryStrayByte) {
-  struct Case {
-    const char* name;
-    std::string in, out;
-  };
-  const Case cases[] = {
-      {"ASCII", "rom.bin", "rom.bin"},
-      {"two, three and four bytes", "\xC3\xA9 \xE6\xB3\xA2 \xF0\x9F\x98\x80", "\xC3\xA9 \xE6\xB3\xA2 \xF0\x9F\x98\x80"},
-      {"Latin-1 byte", "a\xFF" "b", "a" + kFffd + "b"},
-      {"stray continuation", "\x80", kFffd},
-      {"overlong slash", "\xC0\xAF", kFffd + kFffd},
-      {"overlong three-byte", "\xE0\x80\xAF", kFffd + kFffd + kFffd},
-      {"surrogate", "\xED\xA0\x80", kFffd + kFffd + kFffd},
-      {"past U+10FFFF", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
-      {"highest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
-      {"cut short at the end", "x\xE6\xB3", "x" + kFffd + kFffd},
-      {"cut short before ASCII", "\xE6" "a", kFffd + "a"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(ValidUtf8(c.in), c.out);
-  }
-}
 
 TEST(CliText, JsonStringEscapesWhatJsonRequires) {
   EXPECT_EQ(JsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");

@@ -1,6 +1,6 @@
 // Saving to disk: exact bytes, replaced content, modes and links kept; and on
 // every failure the old file untouched, no temporary file left, a reason given.
-#include "export/SaveFile.h"
+#include "files/SaveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 
 #include "export/BankWriter.h"
 #include "export/DumpWriter.h"
+#include "export/FileBytes.h"
 #include "tests/export/ChildProcess.h"
 #include "tests/export/ScratchDir.h"
 #include "tests/export/TestCandidates.h"

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "base/PathParts.h"
+
 namespace wavelode {
 namespace {
 
@@ -49,6 +51,22 @@ TEST(SaveFormat, ExtensionAndFormatFollowTheName) {
     EXPECT_EQ(SaveFormatForPath(std::string(c.path)), c.format);
     EXPECT_EQ(FileExtension(Widen(c.path)), Widen(c.extension));
     EXPECT_EQ(SaveFormatForPath(Widen(c.path)), c.format);
+  }
+}
+
+TEST(SaveChoice, OnlyLowerCaseFxbWritesTheBank) {
+  const struct {
+    const wchar_t* path;
+    SaveFormat expected;
+  } cases[] = {
+      {L"C:\\out\\wave.fxb", SaveFormat::kBank}, {L"C:\\out\\wave.FXB", SaveFormat::kDump},
+      {L"C:\\out\\wave.Fxb", SaveFormat::kDump}, {L"C:\\out\\wave.dat", SaveFormat::kDump},
+      {L"C:\\out\\wave.txt", SaveFormat::kDump}, {L"C:\\out\\noext", SaveFormat::kDump},
+      {L"C:\\a.fxb\\wave", SaveFormat::kDump},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.path)));
+    EXPECT_EQ(SaveFormatForPath(std::wstring(c.path)), c.expected);
   }
 }
 

@@ -1,6 +1,6 @@
 // Opening a source: the refusals with their kind and reason, the size limit
 // at its edge, and reads at offsets in and past the end.
-#include "search/SourceFile.h"
+#include "files/SourceFile.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Missing", Setup::kMissing, SourceError::kCannotOpen, "No such file or directory"},
         RefusalCase{"Folder", Setup::kFolder, SourceError::kCannotOpen, "Is a directory"},
         RefusalCase{"Unreadable", Setup::kUnreadable, SourceError::kCannotOpen, "Permission denied"},
-        RefusalCase{"TwoGiB", Setup::kTooLarge, SourceError::kTooLarge, "2147483647 bytes"}),
+        RefusalCase{"TwoGiB", Setup::kTooLarge, SourceError::kTooLarge,
+                    "too large: a source must be smaller than 2 GiB (2147483648 bytes)"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST(SourceFile, OpensTheLargestAllowedSize) {

@@ -10,8 +10,9 @@
 
 #include "export/BankWriter.h"
 #include "export/DumpWriter.h"
-#include "export/SaveFile.h"
-#include "search/SourceFile.h"
+#include "export/FileBytes.h"
+#include "files/SaveFile.h"
+#include "files/SourceFile.h"
 
 namespace {
 

@@ -4,29 +4,12 @@
 
 #include <utility>
 
-#include "export/SaveFile.h"
+#include "base/Utf8Text.h"
+#include "export/FileBytes.h"
 
 namespace wavelode::test {
 
 namespace {
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::string Quoted(const std::wstring& text) { return "\"" + Utf8(text) + "\""; }
 
@@ -62,22 +45,7 @@ std::string Hex(unsigned value) {
 
 }  // namespace
 
-std::string Utf8(const std::wstring& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<char32_t>(text[i]);
-    // Where wchar_t is 16 bits wide, a pair of surrogates is one character.
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
-      const auto low = static_cast<char32_t>(text[i + 1]);
-      if (low >= 0xDC00 && low < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        ++i;
-      }
-    }
-    AppendUtf8(c, out);
-  }
-  return out;
-}
+std::string Utf8(const std::wstring& text) { return Utf8FromUtf16(text); }
 
 // Stands for the open file: its closing is a call of its own.
 class RecordingView::RecordedSource : public MemorySource {

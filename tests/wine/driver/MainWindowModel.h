@@ -2,8 +2,12 @@
 // template order, and which buttons are enabled in a given state.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
+
+#include "res/resource.h"
 
 namespace driver {
 
@@ -30,10 +34,5 @@ struct ButtonState {
 // Right after the dialog opened: only browse-and-search and exit respond.
 const std::vector<ButtonState>& StartButtons();
 
-constexpr int kBrowseSearchId = 1001;
-constexpr int kExitId = 1;
-constexpr int kFileNameId = 1000;
-constexpr int kWaveListId = 1034;
-constexpr int kSliderId = 1045;
 
 }  // namespace driver

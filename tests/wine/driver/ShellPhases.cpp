@@ -58,10 +58,10 @@ void CheckEmptyState(HWND main, const std::wstring& when) {
   for (int id : MainEdits()) {
     CheckEqual(when + L": edit " + std::to_wstring(id) + L" is empty", ReadText(FindControl(main, id)), L"");
   }
-  HWND list = FindControl(main, kWaveListId);
+  HWND list = FindControl(main, IDC_WAVE_LIST);
   CheckEqual(when + L": list is empty", SendWithTimeout(list, LB_GETCOUNT, 0, 0), 0);
 
-  HWND slider = FindControl(main, kSliderId);
+  HWND slider = FindControl(main, IDC_POSITION_SLIDER);
   CheckEqual(when + L": trackbar position", SendWithTimeout(slider, TBM_GETPOS, 0, 0), 0);
   CheckEqual(when + L": trackbar minimum", SendWithTimeout(slider, TBM_GETRANGEMIN, 0, 0), 0);
   CheckEqual(when + L": trackbar maximum", SendWithTimeout(slider, TBM_GETRANGEMAX, 0, 0), 10000);
@@ -77,7 +77,7 @@ void CheckEmptyState(HWND main, const std::wstring& when) {
     Check(enabled == button.enabled,
           when + L": button " + std::to_wstring(button.id) + (button.enabled ? L" enabled" : L" disabled"));
   }
-  Check(FocusOf(main) == FindControl(main, kBrowseSearchId), when + L": focus on 1001",
+  Check(FocusOf(main) == FindControl(main, IDC_BROWSE_SEARCH), when + L": focus on 1001",
         L"focus is on id " + std::to_wstring(::GetDlgCtrlID(FocusOf(main))));
 }
 
@@ -196,7 +196,7 @@ void RunAboutClose(const std::wstring& way) {
   Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs),
         L"main dialog takes input again");
   Check(::IsWindowVisible(main) != FALSE, L"main dialog still open");
-  WaitUntil([&] { return FocusOf(main) == FindControl(main, kBrowseSearchId); }, kStepMs);
+  WaitUntil([&] { return FocusOf(main) == FindControl(main, IDC_BROWSE_SEARCH); }, kStepMs);
   CheckEmptyState(main, L"after About (" + way + L")");
 }
 
@@ -265,7 +265,7 @@ void RunEnd(const std::wstring& way) {
   if (!Check(process.IsOpen(), L"program process can be watched")) return;
 
   if (way == L"exit-button") {
-    HWND exit = FindControl(main, kExitId);
+    HWND exit = FindControl(main, IDOK);
     if (!Check(::IsWindowEnabled(exit) != FALSE, L"exit button enabled")) return;
     Click(exit);
   } else if (way == L"close-box") {
@@ -275,7 +275,7 @@ void RunEnd(const std::wstring& way) {
   } else if (way == L"escape") {
     PressKey(FocusOf(main), VK_ESCAPE);
   } else {
-    HWND target = FindControl(main, way == L"enter-on-edit" ? kFileNameId : kWaveListId);
+    HWND target = FindControl(main, way == L"enter-on-edit" ? IDC_FILE_NAME : IDC_WAVE_LIST);
     ::PostMessageW(main, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
     if (!Check(WaitUntil([&] { return FocusOf(main) == target; }, kStepMs),
                L"focus moved to control " + std::to_wstring(::GetDlgCtrlID(target)))) {

@@ -21,16 +21,6 @@ constexpr DWORD kFirstWindowMs = 30000;
 constexpr DWORD kStepMs = 10000;
 constexpr DWORD kSearchMs = 60000;  // the whole search runs before its report
 
-constexpr int kPrevId = 1051;
-constexpr int kNextId = 1052;
-constexpr int kSaveId = 1042;
-constexpr int kPlusId = 1043;
-constexpr int kMinusId = 1044;
-constexpr int kWaveNoId = 1039;
-constexpr int kPositionId = 1046;
-constexpr int kCandidateId = 1048;
-constexpr int kScoreId = 1049;
-constexpr int kViewId = 1057;
 constexpr int kFileTypeId = 0x470;
 constexpr int kReadOnlyBoxId = 0x410;
 constexpr int kYesId = 6;
@@ -52,7 +42,7 @@ HWND Control(HWND main, int id) { return FindControl(main, id); }
 bool IsEnabled(HWND main, int id) { return ::IsWindowEnabled(Control(main, id)) != FALSE; }
 
 std::vector<std::wstring> ListLines(HWND main) {
-  HWND list = Control(main, kWaveListId);
+  HWND list = Control(main, IDC_WAVE_LIST);
   std::vector<std::wstring> lines;
   const LRESULT count = SendWithTimeout(list, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
@@ -73,14 +63,15 @@ struct Snapshot {
   std::vector<bool> enabled;
 };
 
-const int kSnapshotTexts[] = {kFileNameId, kWaveNoId, kPositionId, kCandidateId, kScoreId};
-const int kSnapshotButtons[] = {kBrowseSearchId, kExitId, kPrevId, kNextId, kSaveId, kPlusId, kMinusId};
+const int kSnapshotTexts[] = {IDC_FILE_NAME, IDC_WAVE_NO, IDC_POSITION_TEXT, IDC_CANDIDATE_TEXT, IDC_SCORE_TEXT};
+const int kSnapshotButtons[] = {IDC_BROWSE_SEARCH, IDOK,          IDC_PREV_CANDIDATE, IDC_NEXT_CANDIDATE,
+                                IDC_SAVE,          IDC_WAVE_PLUS, IDC_WAVE_MINUS};
 
 Snapshot TakeSnapshot(HWND main) {
   Snapshot snapshot;
   for (int id : kSnapshotTexts) snapshot.texts.push_back(ReadText(Control(main, id)));
   snapshot.lines = ListLines(main);
-  snapshot.slider = SendWithTimeout(Control(main, kSliderId), TBM_GETPOS, 0, 0);
+  snapshot.slider = SendWithTimeout(Control(main, IDC_POSITION_SLIDER), TBM_GETPOS, 0, 0);
   for (int id : kSnapshotButtons) snapshot.enabled.push_back(IsEnabled(main, id));
   return snapshot;
 }
@@ -106,8 +97,8 @@ void CheckButtons(HWND main, const std::wstring& what, const Buttons& want) {
   const struct {
     int id;
     bool enabled;
-  } rows[] = {{kPrevId, want.previous}, {kNextId, want.next}, {kSaveId, want.save},
-              {kPlusId, want.plus},     {kMinusId, want.minus}, {kBrowseSearchId, true}, {kExitId, true}};
+  } rows[] = {{IDC_PREV_CANDIDATE, want.previous}, {IDC_NEXT_CANDIDATE, want.next}, {IDC_SAVE, want.save},
+              {IDC_WAVE_PLUS, want.plus},     {IDC_WAVE_MINUS, want.minus}, {IDC_BROWSE_SEARCH, true}, {IDOK, true}};
   for (const auto& row : rows) {
     Check(IsEnabled(main, row.id) == row.enabled,
           what + L": button " + std::to_wstring(row.id) + (row.enabled ? L" enabled" : L" disabled"));
@@ -121,7 +112,7 @@ std::wstring CandidateText(int rank, std::size_t count) {
 std::wstring WaveNoText(int wave) { return L"No." + std::to_wstring(wave + 1); }
 
 bool ViewIs(HWND main, const int* samples32, const std::wstring& what) {
-  HWND view = Control(main, kViewId);
+  HWND view = Control(main, IDC_WAVE_VIEW);
   RECT client{};
   ::GetClientRect(view, &client);
   std::wstring detail;
@@ -135,13 +126,13 @@ bool ViewIs(HWND main, const int* samples32, const std::wstring& what) {
 void CheckShown(HWND main, const Expectation& expectation, int rank, int wave, const std::wstring& what) {
   const ExpectedCandidate& candidate = expectation.candidates[static_cast<std::size_t>(rank)];
   const std::size_t count = expectation.candidates.size();
-  CheckEqual(what + L": candidate text", ReadText(Control(main, kCandidateId)), CandidateText(rank, count));
-  CheckEqual(what + L": score text", ReadText(Control(main, kScoreId)), std::to_wstring(candidate.score));
-  CheckEqual(what + L": position text", ReadText(Control(main, kPositionId)),
+  CheckEqual(what + L": candidate text", ReadText(Control(main, IDC_CANDIDATE_TEXT)), CandidateText(rank, count));
+  CheckEqual(what + L": score text", ReadText(Control(main, IDC_SCORE_TEXT)), std::to_wstring(candidate.score));
+  CheckEqual(what + L": position text", ReadText(Control(main, IDC_POSITION_TEXT)),
              ExpectedPositionText(candidate.offset, expectation.size));
-  CheckEqual(what + L": trackbar", SendWithTimeout(Control(main, kSliderId), TBM_GETPOS, 0, 0),
+  CheckEqual(what + L": trackbar", SendWithTimeout(Control(main, IDC_POSITION_SLIDER), TBM_GETPOS, 0, 0),
              ExpectedSliderPosition(candidate.offset, expectation.size));
-  CheckEqual(what + L": wave number", ReadText(Control(main, kWaveNoId)), WaveNoText(wave));
+  CheckEqual(what + L": wave number", ReadText(Control(main, IDC_WAVE_NO)), WaveNoText(wave));
   const std::vector<std::wstring> lines = ListLines(main);
   if (CheckEqual(what + L": eight list lines", static_cast<long long>(lines.size()), 8)) {
     bool allSame = true;
@@ -172,14 +163,14 @@ bool Press(HWND main, int id, const std::wstring& what) {
 
 bool StepCandidate(HWND main, const Expectation& expectation, int id, int toRank, const std::wstring& what) {
   if (!Press(main, id, what)) return false;
-  return Check(WaitForText(main, kCandidateId, CandidateText(toRank, expectation.candidates.size())) &&
-                   WaitForText(main, kWaveNoId, WaveNoText(0)),
+  return Check(WaitForText(main, IDC_CANDIDATE_TEXT, CandidateText(toRank, expectation.candidates.size())) &&
+                   WaitForText(main, IDC_WAVE_NO, WaveNoText(0)),
                what + L": candidate " + std::to_wstring(toRank + 1) + L" comes up");
 }
 
 bool StepWave(HWND main, int id, int toWave, const std::wstring& what) {
   if (!Press(main, id, what)) return false;
-  return Check(WaitForText(main, kWaveNoId, WaveNoText(toWave)), what + L": " + WaveNoText(toWave) + L" comes up");
+  return Check(WaitForText(main, IDC_WAVE_NO, WaveNoText(toWave)), what + L": " + WaveNoText(toWave) + L" comes up");
 }
 
 HWND RequireMain() {
@@ -197,7 +188,7 @@ Expectation RequireExpectation(const std::wstring& path) {
 // Presses "参照 and 探索" and returns the open dialog, checked for its filter
 // and its hidden read-only box.
 HWND OpenBrowseDialog(HWND main, const std::wstring& what) {
-  if (!Press(main, kBrowseSearchId, what)) return nullptr;
+  if (!Press(main, IDC_BROWSE_SEARCH, what)) return nullptr;
   HWND dialog = WaitForOwnedDialog(main, L"", kStepMs);
   if (!Check(dialog != nullptr, what + L": open dialog owned by the main dialog")) return nullptr;
   CheckEqual(what + L": open dialog filter", ReadText(FindControl(dialog, kFileTypeId, L"ComboBox")),
@@ -239,34 +230,34 @@ void RunSearch(const std::wstring& file, const std::wstring& expectPath) {
 
   // Before the report box: the name, the emptied list, everything
   // disabled, and the last position the search probed.
-  CheckEqual(what + L": file name", ReadText(Control(main, kFileNameId)), NameOf(file));
+  CheckEqual(what + L": file name", ReadText(Control(main, IDC_FILE_NAME)), NameOf(file));
   CheckEqual(what + L": list emptied", static_cast<long long>(ListLines(main).size()), 0);
   CheckButtons(main, what + L" (report up)", {false, false, false, false, false});
   const std::wstring positionBefore = before.texts[2];
   if (expectation.probed) {
-    CheckEqual(what + L": last probed position on show", ReadText(Control(main, kPositionId)),
+    CheckEqual(what + L": last probed position on show", ReadText(Control(main, IDC_POSITION_TEXT)),
                ExpectedPositionText(expectation.lastProbe, expectation.size));
     CheckEqual(what + L": trackbar at the last probed position",
-               SendWithTimeout(Control(main, kSliderId), TBM_GETPOS, 0, 0),
+               SendWithTimeout(Control(main, IDC_POSITION_SLIDER), TBM_GETPOS, 0, 0),
                ExpectedSliderPosition(expectation.lastProbe, expectation.size));
   } else {
-    CheckEqual(what + L": position text kept", ReadText(Control(main, kPositionId)), positionBefore);
+    CheckEqual(what + L": position text kept", ReadText(Control(main, IDC_POSITION_TEXT)), positionBefore);
   }
   PressAndWaitClosed(box, IDOK, what + L" report");
 
   if (found) {
     // Save is enabled only once the report was closed; the rest follows in
     // the same handler, before the window answers the next question.
-    Check(WaitUntil([&] { return IsEnabled(main, kSaveId); }, kStepMs), what + L": Save enabled after the report");
+    Check(WaitUntil([&] { return IsEnabled(main, IDC_SAVE); }, kStepMs), what + L": Save enabled after the report");
     CheckShown(main, expectation, 0, 0, what + L" best candidate");
   } else {
     Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs), what + L": window takes input");
     CheckButtons(main, what + L" nothing found", {false, false, false, false, false});
     CheckEqual(what + L": list stays empty", static_cast<long long>(ListLines(main).size()), 0);
     // Wave number, candidate and score texts are left from before.
-    CheckEqual(what + L": wave number kept", ReadText(Control(main, kWaveNoId)), before.texts[1]);
-    CheckEqual(what + L": candidate text kept", ReadText(Control(main, kCandidateId)), before.texts[3]);
-    CheckEqual(what + L": score text kept", ReadText(Control(main, kScoreId)), before.texts[4]);
+    CheckEqual(what + L": wave number kept", ReadText(Control(main, IDC_WAVE_NO)), before.texts[1]);
+    CheckEqual(what + L": candidate text kept", ReadText(Control(main, IDC_CANDIDATE_TEXT)), before.texts[3]);
+    CheckEqual(what + L": score text kept", ReadText(Control(main, IDC_SCORE_TEXT)), before.texts[4]);
     ViewIs(main, nullptr, what + L" nothing found");
   }
   // For the screenshot of the candidate on show.
@@ -280,32 +271,32 @@ void RunBrowse(const std::wstring& expectPath) {
   const int last = static_cast<int>(expectation.candidates.size()) - 1;
   CheckShown(main, expectation, 0, 0, L"browse start");
   for (int rank = 1; rank <= last; ++rank) {
-    if (!StepCandidate(main, expectation, kNextId, rank, L"next")) return;
+    if (!StepCandidate(main, expectation, IDC_NEXT_CANDIDATE, rank, L"next")) return;
     CheckShown(main, expectation, rank, 0, L"next to " + std::to_wstring(rank + 1));
   }
   for (int rank = last - 1; rank >= 0; --rank) {
-    if (!StepCandidate(main, expectation, kPrevId, rank, L"previous")) return;
+    if (!StepCandidate(main, expectation, IDC_PREV_CANDIDATE, rank, L"previous")) return;
     CheckShown(main, expectation, rank, 0, L"previous to " + std::to_wstring(rank + 1));
   }
   for (int wave = 1; wave <= 7; ++wave) {
-    if (!StepWave(main, kPlusId, wave, L"+1")) return;
+    if (!StepWave(main, IDC_WAVE_PLUS, wave, L"+1")) return;
     CheckShown(main, expectation, 0, wave, L"+1 to " + WaveNoText(wave));
   }
   for (int wave = 6; wave >= 0; --wave) {
-    if (!StepWave(main, kMinusId, wave, L"-1")) return;
+    if (!StepWave(main, IDC_WAVE_MINUS, wave, L"-1")) return;
     CheckShown(main, expectation, 0, wave, L"-1 to " + WaveNoText(wave));
   }
   if (last < 1) return;
   // Another candidate always starts again at its first wave.
-  if (!StepWave(main, kPlusId, 1, L"+1") || !StepWave(main, kPlusId, 2, L"+1")) return;
-  if (!StepCandidate(main, expectation, kNextId, 1, L"next from wave 3")) return;
+  if (!StepWave(main, IDC_WAVE_PLUS, 1, L"+1") || !StepWave(main, IDC_WAVE_PLUS, 2, L"+1")) return;
+  if (!StepCandidate(main, expectation, IDC_NEXT_CANDIDATE, 1, L"next from wave 3")) return;
   CheckShown(main, expectation, 1, 0, L"next from wave 3");
-  if (!StepCandidate(main, expectation, kPrevId, 0, L"back")) return;
+  if (!StepCandidate(main, expectation, IDC_PREV_CANDIDATE, 0, L"back")) return;
   CheckShown(main, expectation, 0, 0, L"back to the best");
 }
 
 int ShownRank(HWND main, const Expectation& expectation) {
-  const std::wstring text = ReadText(Control(main, kCandidateId));
+  const std::wstring text = ReadText(Control(main, IDC_CANDIDATE_TEXT));
   for (std::size_t rank = 0; rank < expectation.candidates.size(); ++rank) {
     if (text == CandidateText(static_cast<int>(rank), expectation.candidates.size())) return static_cast<int>(rank);
   }
@@ -324,14 +315,14 @@ void RunShow(const std::wstring& expectPath, int rank, int wave) {
   }
   while (current != rank) {
     const int next = current < rank ? current + 1 : current - 1;
-    if (!StepCandidate(main, expectation, current < rank ? kNextId : kPrevId, next, what)) return;
+    if (!StepCandidate(main, expectation, current < rank ? IDC_NEXT_CANDIDATE : IDC_PREV_CANDIDATE, next, what)) return;
     current = next;
   }
   int shownWave = 0;
-  while (shownWave < 8 && ReadText(Control(main, kWaveNoId)) != WaveNoText(shownWave)) ++shownWave;
+  while (shownWave < 8 && ReadText(Control(main, IDC_WAVE_NO)) != WaveNoText(shownWave)) ++shownWave;
   while (shownWave != wave) {
     const int next = shownWave < wave ? shownWave + 1 : shownWave - 1;
-    if (!StepWave(main, shownWave < wave ? kPlusId : kMinusId, next, what)) return;
+    if (!StepWave(main, shownWave < wave ? IDC_WAVE_PLUS : IDC_WAVE_MINUS, next, what)) return;
     shownWave = next;
   }
   CheckShown(main, expectation, rank, wave, what);
@@ -358,7 +349,7 @@ void RunView(const std::vector<std::wstring>& args) {
   ViewIs(main, samples, what);
   RepaintNow(main);
   // One look only: the view showed the same before the repaint.
-  HWND view = Control(main, kViewId);
+  HWND view = Control(main, IDC_WAVE_VIEW);
   RECT client{};
   ::GetClientRect(view, &client);
   std::wstring detail;
@@ -403,7 +394,7 @@ void RunSave(const std::vector<std::wstring>& args) {
   const std::wstring what = L"save " + NameOf(typed);
 
   const Snapshot before = TakeSnapshot(main);
-  if (!Press(main, kSaveId, what)) return;
+  if (!Press(main, IDC_SAVE, what)) return;
   HWND dialog = WaitForOwnedDialog(main, L"", kStepMs);
   if (!Check(dialog != nullptr, what + L": save dialog owned by the main dialog")) return;
   CheckEqual(what + L": proposed name", ReadText(FileNameField(dialog)), proposed);
@@ -445,7 +436,7 @@ void RunClose() {
   HWND main = RequireMain();
   if (!main) return;
   ProcessWatch process(main);
-  if (!Press(main, kExitId, L"exit")) return;
+  if (!Press(main, IDOK, L"exit")) return;
   DWORD exitCode = 0;
   Check(process.WaitForEnd(kStepMs, &exitCode), L"program ends by the exit button");
 }

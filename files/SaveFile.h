@@ -3,10 +3,8 @@
 // target only once everything was written and closed.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "export/SaveFormat.h"
 #include "search/CandidateTable.h"
@@ -17,9 +15,6 @@ struct SaveResult {
   bool ok = false;
   std::string reason;  // UTF-8, e.g. "Permission denied"; empty when ok
 };
-
-// The whole file that a save of `candidate` as `format` writes.
-std::vector<std::uint8_t> FileBytes(const Candidate& candidate, SaveFormat format);
 
 // Writes `candidate` to `path` as `format`. On failure an existing file at
 // `path` is left as it was and no temporary file stays behind.

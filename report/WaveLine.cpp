@@ -1,6 +1,6 @@
 // Formats a wave's list line without printf, so the same code serves the
 // wide-character window and the UTF-8 command line.
-#include "ui/WaveListing.h"
+#include "report/WaveLine.h"
 
 #include "search/WaveBlock.h"
 

@@ -1,5 +1,5 @@
-// Text conversions for what the command line prints: file names as UTF-8,
-// and arbitrary bytes made into valid UTF-8 for JSON.
+// Text conversions for what the front ends show: UTF-16 and file names as
+// UTF-8, and arbitrary bytes made into valid UTF-8 for JSON.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +7,11 @@
 #include <string_view>
 
 namespace wavelode {
+
+// `text` read as UTF-16 code units, in UTF-8: a surrogate pair becomes one
+// character, a lone surrogate U+FFFD. Where wchar_t is wider than 16 bits a
+// unit past U+FFFF is taken as a character of its own (U+FFFD past U+10FFFF).
+std::string Utf8FromUtf16(std::wstring_view text);
 
 // The path as the user gave it, in UTF-8. On Windows the UTF-16 name is
 // converted (a lone surrogate becomes U+FFFD); elsewhere the bytes are kept

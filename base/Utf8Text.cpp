@@ -1,6 +1,6 @@
 // UTF-8 checking and UTF-16 conversion for file names, done by hand so that
 // ill-formed names are repaired instead of throwing.
-#include "cli/Utf8Text.h"
+#include "base/Utf8Text.h"
 
 #include <cstdint>
 
@@ -9,7 +9,6 @@ namespace {
 
 const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
-#ifdef _WIN32
 void AppendUtf8(std::uint32_t code, std::string& out) {
   if (code < 0x80) {
     out += static_cast<char>(code);
@@ -27,7 +26,6 @@ void AppendUtf8(std::uint32_t code, std::string& out) {
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
-#endif
 
 // Length of the well-formed sequence starting at text[i], or 0 if the byte
 // there does not start one (Unicode's table of well-formed byte sequences).
@@ -76,30 +74,40 @@ std::string ValidUtf8(std::string_view text) {
   return out;
 }
 
-std::string PathForDisplay(const std::filesystem::path& path) {
-#ifdef _WIN32
-  const std::wstring& wide = path.native();
+std::string Utf8FromUtf16(std::wstring_view text) {
   std::string out;
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    const std::uint32_t unit = static_cast<std::uint16_t>(wide[i]);
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < wide.size()) {
-      const std::uint32_t next = static_cast<std::uint16_t>(wide[i + 1]);
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto unit = static_cast<std::uint32_t>(text[i]);
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
+      const auto next = static_cast<std::uint32_t>(text[i + 1]);
       if (next >= 0xDC00 && next <= 0xDFFF) {
         AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00), out);
         ++i;
         continue;
       }
     }
-    if (unit >= 0xD800 && unit <= 0xDFFF) {
+    if ((unit >= 0xD800 && unit <= 0xDFFF) || unit > 0x10FFFF) {
       out += kReplacement;
     } else {
       AppendUtf8(unit, out);
     }
   }
   return out;
-#else
-  return path.native();
-#endif
+}
+
+namespace {
+
+// The path's own spelling: UTF-16 names (Windows) are converted, byte names
+// (POSIX) are kept as they are. Overloads rather than a platform test, so
+// both spellings compile and are tested everywhere.
+[[maybe_unused]] std::string NativeNameForDisplay(const std::wstring& name) { return Utf8FromUtf16(name); }
+[[maybe_unused]] std::string NativeNameForDisplay(const std::string& name) { return name; }
+
+}  // namespace
+
+std::string PathForDisplay(const std::filesystem::path& path) {
+  return NativeNameForDisplay(path.native());
 }
 
 }  // namespace wavelode

@@ -1,5 +1,5 @@
-// The text line that lists one wave of a candidate, as the window's list box
-// and the command-line report show it: "No.1: 0 0 1 1 ... F F ".
+// The text line that lists one wave of a candidate, as both front ends show
+// it (the window's list box, the command-line report): "No.1: 0 0 1 1 ... F F ".
 #pragma once
 
 #include <cstdint>

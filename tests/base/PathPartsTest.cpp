@@ -1,11 +1,9 @@
-// Parts of a chosen path, and the save format the same path selects.
-#include "ui/ChosenFileNames.h"
+// Parts of a chosen path: extension, name and title.
+#include "base/PathParts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "export/SaveFormat.h"
 
 namespace wavelode {
 namespace {
@@ -35,22 +33,6 @@ TEST(SplitChosenPath, GivesExtensionNameAndTitle) {
     EXPECT_EQ(parts.extension, c.extension);
     EXPECT_EQ(parts.name, c.fileName);
     EXPECT_EQ(parts.title, c.title);
-  }
-}
-
-TEST(SaveChoice, OnlyLowerCaseFxbWritesTheBank) {
-  const struct {
-    const wchar_t* path;
-    SaveFormat expected;
-  } cases[] = {
-      {L"C:\\out\\wave.fxb", SaveFormat::kBank}, {L"C:\\out\\wave.FXB", SaveFormat::kDump},
-      {L"C:\\out\\wave.Fxb", SaveFormat::kDump}, {L"C:\\out\\wave.dat", SaveFormat::kDump},
-      {L"C:\\out\\wave.txt", SaveFormat::kDump}, {L"C:\\out\\noext", SaveFormat::kDump},
-      {L"C:\\a.fxb\\wave", SaveFormat::kDump},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::wstring(c.path)));
-    EXPECT_EQ(SaveFormatForPath(std::wstring(c.path)), c.expected);
   }
 }
 

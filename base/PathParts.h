@@ -1,10 +1,15 @@
-// The parts of a path chosen in the open or save dialog that the window
-// keeps: extension, name and title.
+// The parts of a file name that the front ends and the save format need:
+// extension, name and title, the same on every platform.
 #pragma once
 
 #include <string>
 
 namespace wavelode {
+
+// The text after the last dot of the file name (the part after the last
+// '/' or '\\'), empty when the name has no dot. "a.b.c" gives "c".
+template <class Char>
+std::basic_string<Char> FileExtension(const std::basic_string<Char>& path);
 
 struct ChosenFileNames {
   std::wstring extension;  // after the last dot of the name, no dot; empty without one

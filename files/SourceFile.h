@@ -27,17 +27,16 @@ class SourceFile : public ByteSource {
   // (UTF-8, e.g. "No such file or directory"); nothing stays open.
   SourceError Open(const std::filesystem::path& path, std::string* reason);
   void Close();
-  bool IsOpen() const;
+  bool IsOpen() const { return handle_ != kClosed; }
 
   std::int64_t Size() const override { return size_; }
   std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) override;
 
  private:
-#ifdef _WIN32
-  void* handle_ = nullptr;
-#else
-  int fd_ = -1;
-#endif
+  // The open file: a descriptor on POSIX, a HANDLE on Windows, kClosed when
+  // none (-1: neither a valid descriptor nor a file HANDLE).
+  static constexpr std::intptr_t kClosed = -1;
+  std::intptr_t handle_ = kClosed;
   std::int64_t size_ = 0;
 };
 

@@ -2,6 +2,8 @@
 // finds the matching byte from the compare's bit mask.
 #include "search/ByteScan.h"
 
+#include <cstddef>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -54,26 +56,37 @@ inline int HighestBit(unsigned mask) { return 31 - __builtin_clz(mask); }
 
 }  // namespace
 
+// Long runs are taken 64 bytes per step, one branch for four compares; the
+// step that hits is then looked at 16 bytes at a time.
+template <typename Test>
+const std::uint8_t* FirstWhere(const std::uint8_t* begin, const std::uint8_t* end, Test test) {
+  for (; end - begin >= 64; begin += 64) {
+    if (test(begin) | test(begin + 16) | test(begin + 32) | test(begin + 48)) break;
+  }
+  for (; end - begin >= 16; begin += 16) {
+    if (const unsigned mask = test(begin)) return begin + LowestBit(mask);
+  }
+  return nullptr;
+}
+
 const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin, const std::uint8_t* end) {
+  auto test = [](const std::uint8_t* at) { return Above(at, 15); };
+  while (end - begin >= 64 && !(test(end - 64) | test(end - 48) | test(end - 32) | test(end - 16))) end -= 64;
   while (end - begin >= 16) {
     end -= 16;
-    if (const unsigned mask = Above(end, 15)) return end + HighestBit(mask);
+    if (const unsigned mask = test(end)) return end + HighestBit(mask);
   }
   return plain::FindLastNonNibble(begin, end);
 }
 
 const std::uint8_t* FindFirstNotLow(const std::uint8_t* begin, const std::uint8_t* end) {
-  for (; end - begin >= 16; begin += 16) {
-    if (const unsigned mask = Above(begin, 7)) return begin + LowestBit(mask);
-  }
-  return plain::FindFirstNotLow(begin, end);
+  const std::uint8_t* found = FirstWhere(begin, end, [](const std::uint8_t* at) { return Above(at, 7); });
+  return found ? found : plain::FindFirstNotLow(begin + ((end - begin) & ~std::ptrdiff_t{15}), end);
 }
 
 const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin, const std::uint8_t* end) {
-  for (; end - begin >= 16; begin += 16) {
-    if (const unsigned mask = NotHigh(begin)) return begin + LowestBit(mask);
-  }
-  return plain::FindFirstNotHigh(begin, end);
+  const std::uint8_t* found = FirstWhere(begin, end, NotHigh);
+  return found ? found : plain::FindFirstNotHigh(begin + ((end - begin) & ~std::ptrdiff_t{15}), end);
 }
 #else
 const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin, const std::uint8_t* end) {

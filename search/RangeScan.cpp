@@ -22,9 +22,8 @@ RangeScanner::RangeScanner(std::int64_t windowOffsets)
     : windowOffsets_(std::max<std::int64_t>(1, windowOffsets)),
       window_(static_cast<std::size_t>(windowOffsets_ + kBlockSize - 1)) {}
 
-std::int32_t RangeScanner::PrunedScore(std::int64_t p, const std::uint8_t* block) const {
-  std::int32_t score = 0;
-  for (int w = 0; w < kWaveCount; ++w) score += waves_.Points(p + w * kWaveLength);
+std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* block) {
+  std::int32_t score = points;
   for (int w = 0; w + 1 < kWaveCount && score >= kAcceptScore; ++w) {
     for (int v = w + 1; v < kWaveCount; ++v) {
       if (WavesRepeat(block + w * kWaveLength, block + v * kWaveLength)) score -= kRepeatPenalty;
@@ -63,27 +62,36 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
 
     if (nibblesEnd < p + kBlockSize) {
       const std::int64_t unknown = std::max(nibblesEnd, p);
-      if (const std::uint8_t* bad = FindLastNonNibble(window + (unknown - windowStart), block + kBlockSize)) {
+      // Walking on by one byte brings in one byte: no scan call for it.
+      const std::uint8_t* bad = unknown + 1 == p + kBlockSize
+                                    ? (IsNibble(block[kBlockSize - 1]) ? nullptr : block + kBlockSize - 1)
+                                    : FindLastNonNibble(window + (unknown - windowStart), block + kBlockSize);
+      if (bad) {
         p = windowStart + (bad - window) + 1;
         continue;
       }
       nibblesEnd = p + kBlockSize;
     }
 
-    // One new wave when the previous offset was covered, else each wave read
+    // One new wave when the previous offset was covered, and the sum of the
+    // eight waves' points answers the crossing test; else each wave is read
     // afresh, stopping at the first that fails.
     const bool sliding = coveredAt == p - 1;
+    std::int32_t points = 0;
     if (sliding) {
       waves_.Cover(p, block);
       coveredAt = p;
+      for (int w = 0; w < kWaveCount; ++w) points += waves_.Points(p + w * kWaveLength);
     }
     int failed = -1;
     WaveSide side = WaveSide::kCrosses;
-    for (int w = 0; w < kWaveCount; ++w) {
-      side = sliding ? waves_.Side(p + w * kWaveLength) : SideOf(block + w * kWaveLength);
-      if (side != WaveSide::kCrosses) {
-        failed = w;
-        break;
+    if (!sliding || points <= SlidingWaves::kSomeWaveNotCrossing) {
+      for (int w = 0; w < kWaveCount; ++w) {
+        side = sliding ? waves_.Side(p + w * kWaveLength) : SideOf(block + w * kWaveLength);
+        if (side != WaveSide::kCrosses) {
+          failed = w;
+          break;
+        }
       }
     }
     if (failed >= 0) {
@@ -100,9 +108,10 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
     if (!sliding) {
       waves_.Cover(p, block);
       coveredAt = p;
+      for (int w = 0; w < kWaveCount; ++w) points += waves_.Points(p + w * kWaveLength);
     }
     findings.lastCrossing = p;
-    const std::int32_t score = PrunedScore(p, block);
+    const std::int32_t score = points < kAcceptScore ? points : PrunedScore(points, block);
     if (score >= kAcceptScore) {
       Candidate& accepted = findings.accepted.emplace_back();
       accepted.position = static_cast<std::int32_t>(p);

@@ -34,7 +34,9 @@ class RangeScanner {
   void Scan(ByteSource& source, std::int64_t from, std::int64_t to, RangeFindings& findings);
 
  private:
-  std::int32_t PrunedScore(std::int64_t p, const std::uint8_t* block) const;
+  // The index of a crossing block from its waves' points: the repeat checks
+  // stop once it is below kAcceptScore, so only an accepted score is exact.
+  static std::int32_t PrunedScore(std::int32_t points, const std::uint8_t* block);
 
   std::int64_t windowOffsets_;
   std::vector<std::uint8_t> window_;

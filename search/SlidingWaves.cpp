@@ -31,12 +31,22 @@ constexpr int PairPoints(int pairSum) {
   }
 }
 
-int BalancePoints(int total) {
+constexpr int BalanceOf(int total) {
   const int imbalance = total > kBalancedTotal ? total - kBalancedTotal : kBalancedTotal - total;
   if (imbalance > kUnbalancedBeyond) return -kBalancePoints;
   if (imbalance < kBalancedWithin) return kBalancePoints;
   return 0;
 }
+
+// By sample total 0..480 of 32 nibbles: a look-up instead of two
+// unpredictable branches per wave start.
+struct BalanceTable {
+  std::int8_t points[kWaveLength * 15 + 1];
+  constexpr BalanceTable() : points() {
+    for (int total = 0; total <= kWaveLength * 15; ++total) points[total] = static_cast<std::int8_t>(BalanceOf(total));
+  }
+};
+constexpr BalanceTable kBalance;
 
 }  // namespace
 
@@ -49,7 +59,8 @@ std::int32_t SymmetryPoints(const std::uint8_t* wave) {
 }  // namespace plain
 
 #if defined(__SSE2__)
-std::int32_t SymmetryPoints(const std::uint8_t* wave) {
+namespace {
+inline std::int32_t VectorSymmetryPoints(const std::uint8_t* wave) {
   const __m128i front = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wave));
   __m128i back = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wave + 16));
   // Reverse the back half's bytes: dwords, then words, then bytes in words.
@@ -69,7 +80,12 @@ std::int32_t SymmetryPoints(const std::uint8_t* wave) {
   const __m128i net = _mm_sub_epi64(_mm_sad_epu8(bonus, zero), _mm_sad_epu8(penalty, zero));
   return _mm_cvtsi128_si32(net) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(net, net));
 }
+}  // namespace
+std::int32_t SymmetryPoints(const std::uint8_t* wave) { return VectorSymmetryPoints(wave); }
 #else
+namespace {
+inline std::int32_t VectorSymmetryPoints(const std::uint8_t* wave) { return plain::SymmetryPoints(wave); }
+}  // namespace
 std::int32_t SymmetryPoints(const std::uint8_t* wave) { return plain::SymmetryPoints(wave); }
 #endif
 
@@ -86,25 +102,29 @@ WaveSide SideOf(const std::uint8_t* wave) {
 void SlidingWaves::StartAt(const std::uint8_t* wave) {
   std::memset(counts_, 0, sizeof counts_);
   levels_ = low_ = total_ = 0;
-  for (int j = 0; j < kWaveLength; ++j) Slide(0xFF, wave[j]);
+  for (int j = 0; j < kWaveLength; ++j) Enter(wave[j]);
 }
 
-void SlidingWaves::Slide(std::uint8_t leaving, std::uint8_t entering) {
-  // 0xFF leaves nothing (start-up only); the masks keep indexes in range.
-  if (leaving != 0xFF) {
-    levels_ -= --counts_[leaving & 0x0F] == 0;
-    low_ -= leaving < kLowestHigh;
-    total_ -= leaving;
-  }
-  levels_ += counts_[entering & 0x0F]++ == 0;
-  low_ += entering < kLowestHigh;
-  total_ += entering;
+// The masks keep indexes in range should a caller break the nibble rule.
+inline void SlidingWaves::Enter(std::uint8_t sample) {
+  levels_ += counts_[sample & 0x0F]++ == 0;
+  low_ += sample < kLowestHigh;
+  total_ += sample & 0x0F;
 }
 
-void SlidingWaves::Record(std::int64_t x, const std::uint8_t* wave) {
+inline void SlidingWaves::Slide(std::uint8_t leaving, std::uint8_t entering) {
+  levels_ -= --counts_[leaving & 0x0F] == 0;
+  low_ -= leaving < kLowestHigh;
+  total_ -= leaving & 0x0F;
+  Enter(entering);
+}
+
+inline void SlidingWaves::Record(std::int64_t x, const std::uint8_t* wave) {
   const int slot = Slot(x);
   side_[slot] = low_ == 0 ? WaveSide::kAllHigh : low_ == kWaveLength ? WaveSide::kAllLow : WaveSide::kCrosses;
-  points_[slot] = static_cast<std::int16_t>(2 * levels_ + BalancePoints(total_) + SymmetryPoints(wave));
+  points_[slot] = static_cast<std::int16_t>(side_[slot] == WaveSide::kCrosses
+                                                ? 2 * levels_ + kBalance.points[total_] + VectorSymmetryPoints(wave)
+                                                : kNotCrossing);
 }
 
 void SlidingWaves::Cover(std::int64_t p, const std::uint8_t* block) {

@@ -30,12 +30,18 @@ class SlidingWaves {
   void Cover(std::int64_t p, const std::uint8_t* block);
 
   WaveSide Side(std::int64_t x) const { return side_[Slot(x)]; }
+  // WavePoints of the wave at x when it crosses, else kNotCrossing: the sum
+  // over a block's eight waves then tells both tests at once.
   std::int32_t Points(std::int64_t x) const { return points_[Slot(x)]; }
+  static constexpr std::int32_t kNotCrossing = -4096;
+  // Eight crossing waves sum to more than this, any other eight to this or less.
+  static constexpr std::int32_t kSomeWaveNotCrossing = kNotCrossing + 7 * 100;
 
  private:
   static constexpr int kSlots = kBlockSize;
   static int Slot(std::int64_t x) { return static_cast<int>(x & (kSlots - 1)); }
   void StartAt(const std::uint8_t* wave);
+  void Enter(std::uint8_t sample);
   void Slide(std::uint8_t leaving, std::uint8_t entering);
   void Record(std::int64_t x, const std::uint8_t* wave);
 

@@ -45,13 +45,14 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
   const std::int64_t slice = std::max<std::int64_t>(1, options.sliceOffsets);
   const int workerCount = options.runner ? std::max(1, options.runner->Workers()) : 1;
 
+  // Made as rounds first need them: a small source never pays for a second.
   std::vector<std::unique_ptr<Worker>> workers;
-  for (int k = 0; k < workerCount; ++k) workers.push_back(std::make_unique<Worker>(options.windowOffsets));
 
   std::int64_t lastCrossing = -1;
   bool full = false;
   for (std::int64_t roundStart = 0; roundStart < probeEnd && !full;) {
     const int tasks = static_cast<int>(std::min<std::int64_t>(workerCount, (probeEnd - roundStart + slice - 1) / slice));
+    while (static_cast<int>(workers.size()) < tasks) workers.push_back(std::make_unique<Worker>(options.windowOffsets));
     auto scan = [&](int k) {
       const std::int64_t from = roundStart + k * slice;
       workers[k]->scanner.Scan(source, from, std::min(probeEnd, from + slice), workers[k]->findings);

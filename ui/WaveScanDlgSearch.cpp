@@ -8,6 +8,7 @@
 
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "threading/ThreadRunner.h"
 #include "ui/DisplayTexts.h"
 #include "ui/MessageTexts.h"
 #include "ui/NavigationButtons.h"
@@ -94,7 +95,11 @@ void CWaveScanDlg::SearchWaves() {
   // The dialog is its own position display; the search reaches it through
   // the throttle.
   ThrottledDisplay display(*this);
-  const SearchOutcome outcome = wavelode::SearchWaves(*m_pFile, m_candidates, &display);
+  // One worker per processor; a file within one slice never starts a thread.
+  ThreadRunner runner;
+  SearchOptions options;
+  options.runner = &runner;
+  const SearchOutcome outcome = wavelode::SearchWaves(*m_pFile, m_candidates, &display, options);
   // The report box must find the last position on show.
   display.Flush();
 

@@ -12,38 +12,14 @@
 namespace wavelode {
 namespace {
 
-constexpr int kBalancedTotal = 240;
-constexpr int kBalancedWithin = 5;
-constexpr int kUnbalancedBeyond = 10;
-constexpr int kBalancePoints = 4;
 constexpr int kLowestHigh = 8;
-
-constexpr int PairPoints(int pairSum) {
-  const int distance = pairSum > 15 ? pairSum - 15 : 15 - pairSum;
-  switch (distance) {
-    case 0: return 4;
-    case 1: return 2;
-    case 2: return 1;
-    case 13: return -1;
-    case 14: return -2;
-    case 15: return -4;
-    default: return 0;
-  }
-}
-
-constexpr int BalanceOf(int total) {
-  const int imbalance = total > kBalancedTotal ? total - kBalancedTotal : kBalancedTotal - total;
-  if (imbalance > kUnbalancedBeyond) return -kBalancePoints;
-  if (imbalance < kBalancedWithin) return kBalancePoints;
-  return 0;
-}
 
 // By sample total 0..480 of 32 nibbles: a look-up instead of two
 // unpredictable branches per wave start.
 struct BalanceTable {
   std::int8_t points[kWaveLength * 15 + 1];
   constexpr BalanceTable() : points() {
-    for (int total = 0; total <= kWaveLength * 15; ++total) points[total] = static_cast<std::int8_t>(BalanceOf(total));
+    for (int total = 0; total <= kWaveLength * 15; ++total) points[total] = static_cast<std::int8_t>(WaveBalance(total));
   }
 };
 constexpr BalanceTable kBalance;
@@ -51,11 +27,7 @@ constexpr BalanceTable kBalance;
 }  // namespace
 
 namespace plain {
-std::int32_t SymmetryPoints(const std::uint8_t* wave) {
-  std::int32_t points = 0;
-  for (int j = 0; j < kWaveLength / 2; ++j) points += PairPoints((wave[j] + wave[kWaveLength - 1 - j]) & 0x1F);
-  return points;
-}
+std::int32_t SymmetryPoints(const std::uint8_t* wave) { return WaveSymmetry(wave); }
 }  // namespace plain
 
 #if defined(__SSE2__)

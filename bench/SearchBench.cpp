@@ -1,158 +1,189 @@
-// Search throughput on three kinds of source, the windowed driver and the plain
-// offset-by-offset reference side by side, in bytes of source per second.
-#include <benchmark/benchmark.h>
+// Search throughput per corpus, through the file reader: the offset-by-offset
+// reference, the fast search on one and on two threads, the read ceiling, and
+// the peak memory of a process that only runs the fast search.
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "bench/BenchCorpora.h"
 #include "files/SourceFile.h"
 #include "search/WaveSearch.h"
 #include "tests/search/ReferenceSearch.h"
+#include "threading/ThreadRunner.h"
 
-namespace wavelode {
+namespace wavelode::bench {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using SearchFunction = SearchOutcome (*)(ByteSource&, CandidateTable&, SearchProgress*);
+using Clock = std::chrono::steady_clock;
+constexpr double kMB = 1e6;
 
-// Counts the blocks that crossed the midline, as a front end would show them.
-class CountingProgress : public SearchProgress {
+class LastShown : public SearchProgress {
  public:
-  void ShowPosition(std::int32_t position) override {
-    ++shown;
-    last = position;
-  }
-  std::int64_t shown = 0;
+  void ShowPosition(std::int32_t position) override { last = position; }
   std::int32_t last = 0;
 };
 
-// 16 MiB of ordinary bytes (16..255) as in most files, with short runs of
-// small values every few KiB and a set of eight ramps every 256 KiB.
-Bytes OrdinaryWithWaves() {
-  std::mt19937 random(1);
-  Bytes bytes(16 << 20);
-  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(16 + random() % 240);
-  for (std::size_t at = 0; at + 4096 <= bytes.size(); at += 4096) {
-    const std::size_t run = 1 + random() % 64;
-    for (std::size_t k = 0; k < run; ++k) bytes[at + k] = static_cast<std::uint8_t>(random() % 16);
-  }
-  for (std::size_t at = 100000; at + 256 <= bytes.size(); at += 256 << 10) {
-    for (std::size_t k = 0; k < 256; ++k) bytes[at + k] = static_cast<std::uint8_t>((k % 32) / 2);
-  }
-  return bytes;
-}
-
-// 1 MiB of nibbles from {0, 1, 2, 8}: every offset is probed, nearly every
-// block crosses the midline and is scored, and none is accepted, so the walk
-// never stops early. The worst case per byte.
-Bytes NibbleNoiseNeverAccepted() {
-  std::mt19937 random(2);
-  const std::uint8_t levels[] = {0, 1, 2, 8};
-  Bytes bytes(1 << 20);
-  for (auto& byte : bytes) byte = levels[random() % 4];
-  return bytes;
-}
-
-// Uniform random nibbles: most blocks score about 270, so nearly every offset
-// is accepted and ranked until the table holds 3000.
-Bytes DenseCandidates() {
-  std::mt19937 random(3);
-  Bytes bytes(64 << 10);
-  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random() % 16);
-  return bytes;
-}
-
-void Search(benchmark::State& state, SearchFunction search, ByteSource& source,
-            const Bytes& data) {
-  auto table = std::make_unique<CandidateTable>();
-  CountingProgress progress;
-  std::int64_t walked = 0;
-  for (auto _ : state) {
-    progress.shown = 0;
-    benchmark::DoNotOptimize(search(source, *table, &progress));
-    // A search that fills the table stops at the block it shows last: count
-    // only what it walked.
-    const bool filled = table->entries[kCandidateCapacity - 1].score != 0;
-    walked += filled ? progress.last + 256 : static_cast<std::int64_t>(data.size());
-  }
-  state.SetBytesProcessed(walked);
-  state.counters["shown"] = static_cast<double>(progress.shown);
-  state.counters["found"] = table->count;
-}
-
-void SearchMemory(benchmark::State& state, SearchFunction search,
-                  std::shared_ptr<const Bytes> data) {
-  MemorySource source(*data);
-  Search(state, search, source, *data);
-}
-
-// Through the real file reader (from the page cache): what the block-per-offset
-// reads cost in system calls.
-void SearchFile(benchmark::State& state, SearchFunction search, std::shared_ptr<const Bytes> data,
-                std::filesystem::path path) {
-  SourceFile source;
-  std::string reason;
-  if (source.Open(path, &reason) != SourceError::kNone) {
-    state.SkipWithError(("cannot open " + path.string() + ": " + reason).c_str());
-    return;
-  }
-  Search(state, search, source, *data);
-}
-
-// Removes the benchmark's source files however main returns.
-class ScratchFiles {
+// The file's first `size` bytes, as if it ended there.
+class Prefix : public ByteSource {
  public:
-  ~ScratchFiles() {
-    std::error_code ignored;
-    for (const auto& path : paths_) std::filesystem::remove(path, ignored);
-  }
-  std::filesystem::path Write(const std::string& name, const Bytes& bytes) {
-    auto path = std::filesystem::temp_directory_path() / ("wavelode-bench-" + name + ".bin");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    paths_.push_back(path);
-    return path;
+  Prefix(ByteSource& whole, std::int64_t size) : whole_(whole), size_(size) {}
+  std::int64_t Size() const override { return size_; }
+  std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) override {
+    if (offset >= size_) return 0;
+    const auto left = static_cast<std::size_t>(size_ - offset);
+    return whole_.ReadAt(offset, out, n < left ? n : left);
   }
 
  private:
-  std::vector<std::filesystem::path> paths_;
+  ByteSource& whole_;
+  std::int64_t size_;
 };
 
+using Search = SearchOutcome (*)(ByteSource&, CandidateTable&, SearchProgress*, TaskRunner*);
+
+SearchOutcome Reference(ByteSource& source, CandidateTable& table, SearchProgress* progress, TaskRunner*) {
+  return reference::SearchWaves(source, table, progress);
+}
+SearchOutcome Fast(ByteSource& source, CandidateTable& table, SearchProgress* progress, TaskRunner* runner) {
+  SearchOptions options;
+  options.runner = runner;
+  return SearchWaves(source, table, progress, options);
+}
+
+// MB/s over the bytes walked (up to the block that filled the table, if one
+// did); the best of `runs` or more runs, run until a third of a second has
+// passed, so that short searches are not one scheduler slice's hostage.
+double Rate(Search search, ByteSource& source, CandidateTable& table, TaskRunner* runner, int runs = 3) {
+  double best = 0;
+  double spent = 0;
+  for (int run = 0; run < 100 && (run < runs || spent < 0.3); ++run) {
+    LastShown progress;
+    const auto start = Clock::now();
+    search(source, table, &progress, runner);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const bool full = table.entries[kCandidateCapacity - 1].score != 0;
+    const double walked = full ? progress.last + 256.0 : static_cast<double>(source.Size());
+    best = std::max(best, walked / kMB / seconds);
+    spent += seconds;
+  }
+  return best;
+}
+
+// Reading alone, 1 MiB at a time, counting the bytes a search would look at.
+double ReadCeiling(ByteSource& source) {
+  std::vector<std::uint8_t> chunk(1 << 20);
+  std::int64_t small = 0;
+  const auto start = Clock::now();
+  for (std::int64_t at = 0;;) {
+    const std::size_t got = source.ReadAt(at, chunk.data(), chunk.size());
+    for (std::size_t k = 0; k < got; ++k) small += chunk[k] <= 15;
+    at += static_cast<std::int64_t>(got);
+    if (got < chunk.size()) break;
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::fprintf(stderr, "%s", small < 0 ? "?" : "");  // keeps the count alive
+  return static_cast<double>(source.Size()) / kMB / seconds;
+}
+
+constexpr const char* kPeakOption = "--search-only";
+
+// What the child of PeakMemory runs: open, search on one thread, print the
+// process's peak resident set (VmHWM, kB), which starts afresh at exec.
+int SearchOnly(const char* path) {
+  SourceFile source;
+  std::string reason;
+  if (source.Open(path, &reason) != SourceError::kNone) return 1;
+  auto table = std::make_unique<CandidateTable>();
+  SearchWaves(source, *table, nullptr);
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) std::printf("%s\n", line.c_str() + 6);
+  }
+  return 0;
+}
+
+// Peak resident memory, in MB, of a fresh process (this program run again)
+// that opens the file and runs the fast search on one thread.
+double PeakMemory(const std::filesystem::path& path) {
+  const std::string command = "/proc/" + std::to_string(getpid()) + "/exe " + kPeakOption + " '" + path.string() + "'";
+  FILE* child = popen(command.c_str(), "r");
+  if (!child) return -1;
+  long kilobytes = -1;
+  if (std::fscanf(child, "%ld", &kilobytes) != 1) kilobytes = -1;
+  pclose(child);
+  return kilobytes * 1024.0 / kMB;
+}
+
+bool SameTables(const CandidateTable& a, const CandidateTable& b) {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < kCandidateCapacity; ++i) {
+    const Candidate& x = a.entries[i];
+    const Candidate& y = b.entries[i];
+    if (x.position != y.position || x.score != y.score || x.samples != y.samples) return false;
+  }
+  return true;
+}
+
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::bench
 
 int main(int argc, char** argv) {
   using namespace wavelode;
-  const std::pair<std::string, std::shared_ptr<const Bytes>> inputs[] = {
-      {"OrdinaryWithWaves16MiB", std::make_shared<const Bytes>(OrdinaryWithWaves())},
-      {"NibbleNoise1MiB", std::make_shared<const Bytes>(NibbleNoiseNeverAccepted())},
-      {"DenseCandidates", std::make_shared<const Bytes>(DenseCandidates())},
+  using namespace wavelode::bench;
+  if (argc == 3 && std::strcmp(argv[1], kPeakOption) == 0) return SearchOnly(argv[2]);
+  constexpr std::int64_t MiB = 1 << 20;
+  const Corpus corpora[] = {
+      {"real binaries", 100 * MiB, 4 * MiB}, {"zeros", 512 * MiB, 1 * MiB},
+      {"30% mix", 32 * MiB, 2 * MiB},       {"0/15 noise", 32 * MiB, MiB / 2},
+      {"random 4-bit", 1 * MiB, 1 * MiB},
   };
-  ScratchFiles files;
-  for (const auto& [name, data] : inputs) {
-    benchmark::RegisterBenchmark(("Windowed/" + name).c_str(), SearchMemory, SearchWaves, data)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Reference/" + name).c_str(), SearchMemory,
-                                 reference::SearchWaves, data)
-        ->Unit(benchmark::kMillisecond);
+  ThreadRunner one(1);
+  ThreadRunner two(2);
+  auto reference = std::make_unique<CandidateTable>();
+  auto fast = std::make_unique<CandidateTable>();
+
+  std::printf("%-14s %8s | %12s %10s %8s | %10s %6s | %10s %8s | %8s %5s\n", "corpus", "MiB", "reference", "fast 1T",
+              "ratio", "fast 2T", "2T/1T", "read ceil", "1T/ceil", "peak MB", "same");
+  std::printf("%-14s %8s | %12s %10s %8s | %10s %6s | %10s %8s | %8s %5s\n", "", "", "MB/s", "MB/s", "", "MB/s", "",
+              "MB/s", "", "", "");
+  for (const Corpus& corpus : corpora) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("wavelode-bench-" + std::to_string(getpid()) + "-" + std::to_string(&corpus - corpora) + ".bin");
+    if (!WriteCorpus(corpus, path)) {
+      std::printf("%-14s cannot write %s\n", corpus.name.c_str(), path.c_str());
+      continue;
+    }
+    SourceFile file;
+    std::string reason;
+    if (file.Open(path, &reason) != SourceError::kNone) {
+      std::printf("%-14s cannot open: %s\n", corpus.name.c_str(), reason.c_str());
+      continue;
+    }
+    const double ceiling = std::max({ReadCeiling(file), ReadCeiling(file), ReadCeiling(file)});
+    // The reference walks a prefix of the same file: its whole would take hours.
+    Prefix prefix(file, corpus.referenceSize);
+    const double referenceRate = Rate(Reference, prefix, *reference, nullptr, 1);
+    Fast(prefix, *fast, nullptr, &two);
+    const bool same = SameTables(*reference, *fast);
+    const double oneThread = Rate(Fast, file, *fast, &one);
+    const double twoThreads = Rate(Fast, file, *fast, &two);
+    const double peak = PeakMemory(path);
+    std::printf("%-14s %8lld | %12.2f %10.1f %7.0fx | %10.1f %5.2fx | %10.1f %7.0f%% | %8.1f %5s\n",
+                corpus.name.c_str(), static_cast<long long>(corpus.size / MiB), referenceRate, oneThread,
+                oneThread / referenceRate, twoThreads, twoThreads / oneThread, ceiling, 100 * oneThread / ceiling,
+                peak, same ? "yes" : "NO");
+    std::fflush(stdout);
+    file.Close();
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
   }
-  for (const auto& [name, data] : inputs) {
-    const auto path = files.Write(name, *data);
-    benchmark::RegisterBenchmark(("Windowed/File/" + name).c_str(), SearchFile, SearchWaves, data,
-                                 path)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Reference/File/" + name).c_str(), SearchFile,
-                                 reference::SearchWaves, data, path)
-        ->Unit(benchmark::kMillisecond);
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "cli/TerminalProgress.h"
 #include "files/SourceFile.h"
 #include "search/WaveSearch.h"
+#include "threading/ThreadRunner.h"
 
 namespace wavelode {
 
@@ -20,7 +21,11 @@ FileSearchResult SearchFile(const std::filesystem::path& path, const std::string
   result.size = source.Size();
   TerminalProgress progress([&console](std::string_view text) { console.Err(text); }, console.ErrIsTerminal(), name,
                             result.size);
-  SearchWaves(source, table, &progress);
+  // One worker per processor; a file within one slice never starts a thread.
+  ThreadRunner runner;
+  SearchOptions options;
+  options.runner = &runner;
+  SearchWaves(source, table, &progress, options);
   progress.Clear();
   result.ok = true;
   return result;

@@ -1,6 +1,8 @@
 // Ranked candidate table: clearing, storing and the sorted, order-keeping insertion.
 #include "search/CandidateTable.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace wavelode {
@@ -40,6 +42,31 @@ void InsertCandidate(CandidateTable& table, std::int32_t position, std::int32_t 
     }
   }
   if (table.count < kCandidateCapacity) StoreCandidate(table, table.count, position, score, block);
+}
+
+void RankCandidates(CandidateTable& table) {
+  const int count = std::clamp<int>(table.count, 0, kCandidateCapacity);
+  // from[k]: the index whose record belongs at k. Stable, so equal scores
+  // keep index order.
+  std::int16_t from[kCandidateCapacity];
+  for (int k = 0; k < count; ++k) from[k] = static_cast<std::int16_t>(k);
+  std::stable_sort(from, from + count,
+                   [&](std::int16_t a, std::int16_t b) { return table.entries[a].score > table.entries[b].score; });
+  // Follow each cycle of the order once, holding its first record aside;
+  // placed entries are marked by from[k] = k.
+  for (int start = 0; start < count; ++start) {
+    if (from[start] == start) continue;
+    const Candidate held = table.entries[start];
+    int k = start;
+    while (from[k] != start) {
+      const int next = from[k];
+      table.entries[k] = table.entries[next];
+      from[k] = static_cast<std::int16_t>(k);
+      k = next;
+    }
+    table.entries[k] = held;
+    from[k] = static_cast<std::int16_t>(k);
+  }
 }
 
 }  // namespace wavelode

@@ -37,4 +37,11 @@ void ShiftCandidatesDown(CandidateTable& table, int i);
 void InsertCandidate(CandidateTable& table, std::int32_t position,
                      std::int32_t score, const std::uint8_t* block);
 
+// Puts entries 0..count-1 in the order InsertCandidate would have given them
+// had they been inserted one by one in index order: by score, highest first,
+// equal scores in index order. Each record moves at most once, plus one move
+// per cycle of the order, so a search can store blocks as they come and rank
+// them at the end instead of shifting whole records on every insertion.
+void RankCandidates(CandidateTable& table);
+
 }  // namespace wavelode

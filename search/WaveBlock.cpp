@@ -7,10 +7,6 @@
 namespace wavelode {
 namespace {
 
-constexpr int kBalancedTotal = 240;  // 32 samples x 7.5, a wave centred on the midline
-constexpr int kBalancedWithin = 5;   // D < 5 earns the balance bonus
-constexpr int kUnbalancedBeyond = 10;  // D > 10 costs the balance penalty
-constexpr int kBalancePoints = 4;
 constexpr int kRepeatLimit = 16;     // more equal positions than this make two waves copies
 constexpr int kSymmetricPairSum = 15;  // s[j] + s[31 - j] of a wave symmetric about its centre point
 
@@ -81,12 +77,11 @@ std::int32_t WavePoints(const std::uint8_t* wave) {
     seen |= 1u << (wave[j] & 0x0F);
     total += wave[j];
   }
-  int points = 2 * CountLevels(seen);
+  return 2 * CountLevels(seen) + WaveBalance(total) + WaveSymmetry(wave);
+}
 
-  const int imbalance = total > kBalancedTotal ? total - kBalancedTotal : kBalancedTotal - total;
-  if (imbalance > kUnbalancedBeyond) points -= kBalancePoints;
-  if (imbalance < kBalancedWithin) points += kBalancePoints;
-
+std::int32_t WaveSymmetry(const std::uint8_t* wave) {
+  std::int32_t points = 0;
   for (int j = 0; j < kWaveLength / 2; ++j) {
     points += kSymmetry.points[(wave[j] + wave[kWaveLength - 1 - j]) & 0x1F];
   }

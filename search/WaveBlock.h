@@ -34,6 +34,14 @@ constexpr std::int32_t kRepeatPenalty = 8;
 bool WaveCrossesMid(const std::uint8_t* wave);
 // Variety, balance and point symmetry of one wave.
 std::int32_t WavePoints(const std::uint8_t* wave);
+// The balance part, by the wave's sample total: +4 within 4 of 240, -4
+// beyond 10 from it, else 0.
+constexpr std::int32_t WaveBalance(int total) {
+  const int imbalance = total > 240 ? total - 240 : 240 - total;
+  return imbalance > 10 ? -4 : imbalance < 5 ? 4 : 0;
+}
+// The point symmetry part, over the wave's 16 pairs j, 31 - j.
+std::int32_t WaveSymmetry(const std::uint8_t* wave);
 // More than 16 of the 32 positions hold the same sample in both waves.
 bool WavesRepeat(const std::uint8_t* wave, const std::uint8_t* other);
 

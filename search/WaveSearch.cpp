@@ -1,25 +1,17 @@
-// The search driver: probes the source at every offset that can still hold a
-// candidate, reading it in large overlapping windows rather than block by block.
+// The search driver: cuts the probe offsets into slices, has range scanners
+// walk them (a round of slices at once when a runner is given), and merges
+// their findings in offset order into the table, as one walk would have.
 #include "search/WaveSearch.h"
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
+#include "search/RangeScan.h"
 #include "search/WaveBlock.h"
-#include "search/WaveWindowCache.h"
 
 namespace wavelode {
 namespace {
-
-// One read covers this many probe offsets; the extra kBlockSize - 1 bytes let
-// the last of them see its whole block.
-constexpr std::int64_t kWindowOffsets = 64 * 1024;
-
-// What a search needs besides the table, allocated once per search.
-struct SearchScratch {
-  std::uint8_t window[kWindowOffsets + kBlockSize - 1];
-  WaveWindowCache waves;
-};
 
 // Offsets and sizes take part as signed 32-bit values: the low 32 bits of the
 // measured size, read as two's complement.
@@ -28,9 +20,19 @@ std::int64_t LowSigned32(std::int64_t size) {
   return low >= (std::int64_t{1} << 31) ? low - (std::int64_t{1} << 32) : low;
 }
 
+// One scanner and its findings per worker, made once per search.
+struct Worker {
+  explicit Worker(std::int64_t windowOffsets) : scanner(windowOffsets) {
+    findings.accepted.reserve(kCandidateCapacity);
+  }
+  RangeScanner scanner;
+  RangeFindings findings;
+};
+
 }  // namespace
 
-SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgress* progress) {
+SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgress* progress,
+                          const SearchOptions& options) {
   table.count = 0;
   table.current = 0;
   ClearCandidates(table);
@@ -39,58 +41,48 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
   // Offset 0 is probed whenever a whole block can be read there; every later
   // offset must also leave a whole block inside the measured size.
   const std::int64_t size = LowSigned32(source.Size());
-  const std::int64_t lastProbe = std::max<std::int64_t>(0, size - kBlockSize);
+  const std::int64_t probeEnd = std::max<std::int64_t>(0, size - kBlockSize) + 1;
+  const std::int64_t slice = std::max<std::int64_t>(1, options.sliceOffsets);
+  const int workerCount = options.runner ? std::max(1, options.runner->Workers()) : 1;
 
-  const auto scratch = std::make_unique<SearchScratch>();
-  std::uint8_t* const window = scratch->window;
-  constexpr auto kWindowBytes = static_cast<std::int64_t>(sizeof scratch->window);
-  std::int64_t windowStart = 0;
-  std::int64_t windowEnd = 0;  // one past the last byte held
-  // Bytes from p up to here are known to be nibbles, so a probe scans only the
-  // bytes that entered its block since the previous probe.
-  std::int64_t nibblesEnd = 0;
-  std::int64_t p = 0;
+  // Made as rounds first need them: a small source never pays for a second.
+  std::vector<std::unique_ptr<Worker>> workers;
 
-  for (;;) {
-    if (p + kBlockSize > windowEnd) {
-      // A window that arrives short means the data ends there, exactly where
-      // a block-sized read at this offset would have come back short.
-      const std::int64_t wanted = std::min(kWindowBytes, lastProbe + kBlockSize - p);
-      windowStart = p;
-      windowEnd =
-          p + static_cast<std::int64_t>(source.ReadAt(p, window, static_cast<std::size_t>(wanted)));
-      if (p + kBlockSize > windowEnd) break;
-    }
-    const std::uint8_t* block = window + (p - windowStart);
-
-    // Backwards, so that the highest out-of-range byte is found first: every
-    // offset up to it would contain it, and the next probe starts just past it.
-    std::int64_t outOfRange = -1;
-    for (std::int64_t i = kBlockSize - 1; p + i >= nibblesEnd && i >= 0; --i) {
-      if (!IsNibble(block[i])) {
-        outOfRange = i;
-        break;
-      }
-    }
-    nibblesEnd = p + kBlockSize;
-
-    if (outOfRange >= 0) {
-      p += outOfRange + 1;
+  std::int64_t lastCrossing = -1;
+  bool full = false;
+  for (std::int64_t roundStart = 0; roundStart < probeEnd && !full;) {
+    const int tasks = static_cast<int>(std::min<std::int64_t>(workerCount, (probeEnd - roundStart + slice - 1) / slice));
+    while (static_cast<int>(workers.size()) < tasks) workers.push_back(std::make_unique<Worker>(options.windowOffsets));
+    auto scan = [&](int k) {
+      const std::int64_t from = roundStart + k * slice;
+      workers[k]->scanner.Scan(source, from, std::min(probeEnd, from + slice), workers[k]->findings);
+    };
+    if (tasks > 1) {
+      options.runner->RunAll(tasks, scan);
     } else {
-      if (scratch->waves.EveryWaveCrossesMid(p, block)) {
-        const auto position = static_cast<std::int32_t>(p);
-        if (progress) progress->ShowPosition(position);
-        const std::int32_t score = scratch->waves.ScoreWaveBlock(p, block);
-        if (score >= kAcceptScore) {
-          outcome.found = true;
-          InsertCandidate(table, position, score, block);
-          if (++table.count >= kCandidateCapacity) break;
+      scan(0);
+    }
+    roundStart = std::min(probeEnd, roundStart + tasks * slice);
+
+    // In slice order: the acceptance that fills the table ends the walk
+    // there, and it is then also the last block shown.
+    for (int k = 0; k < tasks && !full; ++k) {
+      const RangeFindings& findings = workers[k]->findings;
+      for (const Candidate& accepted : findings.accepted) {
+        table.entries[table.count++] = accepted;
+        if (table.count >= kCandidateCapacity) {
+          lastCrossing = accepted.position;
+          full = true;
+          break;
         }
       }
-      p += 1;
+      if (!full && findings.lastCrossing >= 0) lastCrossing = findings.lastCrossing;
     }
-    if (p > lastProbe) break;
+    if (progress && !full && roundStart < probeEnd) progress->ShowPosition(static_cast<std::int32_t>(roundStart));
   }
+  outcome.found = table.count > 0;
+  RankCandidates(table);
+  if (progress && lastCrossing >= 0) progress->ShowPosition(static_cast<std::int32_t>(lastCrossing));
 
   if (table.count > kBrowsableCandidates) table.count = kBrowsableCandidates;
   table.current = 0;

@@ -6,6 +6,7 @@
 
 #include "search/ByteSource.h"
 #include "search/CandidateTable.h"
+#include "search/TaskRunner.h"
 
 namespace wavelode {
 
@@ -14,8 +15,10 @@ constexpr std::int32_t kAcceptScore = 200;
 // Sources of this size or more are refused: offsets are signed 32-bit.
 constexpr std::int64_t kMaxSourceSize = std::int64_t{1} << 31;
 
-// Told the offset of every block that passed the crossing test, before it is
-// scored: the front ends show it as the search's progress.
+// Told how far the search has come, for the front ends to show: on a long
+// source, now and then the offset the walk has reached; at the end the offset
+// of the last block that passed the crossing test (when one did), which is
+// the last position a walk showing every such block would have shown.
 class SearchProgress {
  public:
   virtual ~SearchProgress() = default;
@@ -27,10 +30,25 @@ struct SearchOutcome {
   std::int32_t count = 0;  // browsable candidates, after the cut to 99
 };
 
+struct SearchOptions {
+  // Probe offsets covered by one read; any size from 1 gives the same results.
+  std::int64_t windowOffsets = 256 * 1024;
+  // Probe offsets one task walks; the walk reports its progress after each
+  // round of tasks. Any size from 1 gives the same results.
+  std::int64_t sliceOffsets = 4 * 1024 * 1024;
+  // Runs a round's tasks at once; null: one task at a time on this thread.
+  // With more than one worker, ReadAt of the source is called from several
+  // threads at once.
+  TaskRunner* runner = nullptr;
+};
+
 // Clears `table`, walks `source` from offset 0 and fills the table; stops at
 // the end of the data or when 3000 blocks were accepted, then cuts count to
-// 99 and sets current to 0. The caller refuses sources of kMaxSourceSize or
-// more before calling. `progress` may be null.
-SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgress* progress);
+// 99 and sets current to 0. The table ends exactly as with one 256-byte read
+// and test per offset, in offset order, each accepted block inserted as it
+// comes. The caller refuses sources of kMaxSourceSize or more before calling.
+// `progress` may be null; it is called on this thread only.
+SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgress* progress,
+                          const SearchOptions& options = SearchOptions());
 
 }  // namespace wavelode

@@ -89,8 +89,8 @@ std::int64_t MonotonicMilliseconds() {
 }
 
 WaveScanCommands::WaveScanCommands(WaveScanState& state, WaveScanView& view,
-                                   std::function<std::int64_t()> now)
-    : m_state(state), m_view(view), m_now(std::move(now)) {}
+                                   std::function<std::int64_t()> now, TaskRunner* runner)
+    : m_state(state), m_view(view), m_now(std::move(now)), m_runner(runner) {}
 
 void WaveScanCommands::Show(const UserMessage& message) {
   m_view.ShowMessage(message.text, message.type);
@@ -129,8 +129,10 @@ void WaveScanCommands::OnBrowseAndSearch() {
 
 void WaveScanCommands::SearchWaves() {
   ThrottledDisplay display(*this, m_now);
+  SearchOptions options;
+  options.runner = m_runner;
   const SearchOutcome outcome =
-      wavelode::SearchWaves(*m_state.m_pFile, m_state.m_candidates, &display);
+      wavelode::SearchWaves(*m_state.m_pFile, m_state.m_candidates, &display, options);
   // The report box must find the last position on show.
   display.Flush();
 

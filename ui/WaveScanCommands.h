@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "search/TaskRunner.h"
 #include "search/WaveSearch.h"
 #include "ui/MessageTexts.h"
 #include "ui/WaveScanState.h"
@@ -17,7 +18,9 @@ class WaveScanCommands : private SearchProgress {
  public:
   // `now` reads a monotonic clock in milliseconds; it paces the position
   // display during a search. `state` and `view` must outlive this object.
-  WaveScanCommands(WaveScanState& state, WaveScanView& view, std::function<std::int64_t()> now);
+  // `runner` runs the search's slices (null: all on this thread).
+  WaveScanCommands(WaveScanState& state, WaveScanView& view, std::function<std::int64_t()> now,
+                   TaskRunner* runner = nullptr);
 
   // Asks for a file, opens it, resets the window and searches it. Cancelling
   // changes nothing; a file that does not open is reported and leaves the
@@ -59,6 +62,7 @@ class WaveScanCommands : private SearchProgress {
   WaveScanState& m_state;
   WaveScanView& m_view;
   std::function<std::int64_t()> m_now;
+  TaskRunner* m_runner;
 };
 
 // A monotonic clock in milliseconds, for the window's position display.

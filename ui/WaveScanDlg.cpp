@@ -17,7 +17,7 @@ namespace wavelode {
 // state: every other member is written by OnInitDialog or by a browse and
 // search before anything reads it.
 CWaveScanDlg::CWaveScanDlg(CWnd* parent)
-    : CDialog(IDD_MAIN, parent), m_commands(*this, *this, MonotonicMilliseconds) {
+    : CDialog(IDD_MAIN, parent), m_commands(*this, *this, MonotonicMilliseconds, &m_searchRunner) {
   m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
 }
 

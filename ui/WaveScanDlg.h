@@ -15,6 +15,7 @@
 #include "platform/Controls.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
+#include "threading/ThreadRunner.h"
 #include "ui/WaveScanCommands.h"
 #include "ui/WaveScanState.h"
 #include "ui/WaveScanView.h"
@@ -98,6 +99,8 @@ class CWaveScanDlg : public CDialog, protected WaveScanState, private WaveScanVi
   // the view then draws wave m_nWave of the current candidate again.
   bool m_bWaveOnShow = false;
 
+  // One search worker per processor; a file within one slice starts none.
+  ThreadRunner m_searchRunner;
   WaveScanCommands m_commands;
 };
 

@@ -1,5 +1,6 @@
-// The windowed driver and the fast block tests against the plain offset-by-offset
-// reference, on random and crafted sources: every result and every shown position.
+// The fast driver and block tests against the plain offset-by-offset reference,
+// on random and crafted sources, in every layout of reads, slices and threads:
+// every entry of the table, the outcome and the last position shown.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "search/WaveBlock.h"
 #include "search/WaveSearch.h"
+#include "threading/ThreadRunner.h"
 #include "tests/search/RecordingProgress.h"
 #include "tests/search/ReferenceSearch.h"
 #include "tests/search/TestSources.h"
@@ -152,35 +154,75 @@ std::vector<DifferentialCase> Cases() {
   return cases;
 }
 
+// Read windows from one offset up, slices that cut blocks, runs and skips
+// anywhere, and rounds of one to three tasks on threads.
+struct Layout {
+  std::int64_t windowOffsets;
+  std::int64_t sliceOffsets;
+  int workers;
+};
+constexpr Layout kLayouts[] = {
+    {SearchOptions().windowOffsets, SearchOptions().sliceOffsets, 1},
+    {1, 1, 1},
+    {1, 300, 2},
+    {7, 1000, 3},
+    {256, 256, 2},
+    {4096, 65536 + 255, 2},
+    {SearchOptions().windowOffsets, 777, 2},
+    {SearchOptions().windowOffsets, 40000, 3},
+};
+
 class SearchDifferentialTest : public testing::TestWithParam<DifferentialCase> {};
 
 TEST_P(SearchDifferentialTest, MatchesReferenceSearch) {
   auto expectedTable = std::make_unique<CandidateTable>();
-  auto actualTable = std::make_unique<CandidateTable>();
   test::RecordingProgress expectedShown;
-  test::RecordingProgress actualShown;
-  // Stale contents from an earlier search must not survive in either.
-  actualTable->entries[kCandidateCapacity - 1].score = 1234;
-  actualTable->current = 3;
-
   const auto referenceSource = GetParam().make();
-  const auto source = GetParam().make();
-  const SearchOutcome expected =
-      reference::SearchWaves(*referenceSource, *expectedTable, &expectedShown);
-  const SearchOutcome actual = SearchWaves(*source, *actualTable, &actualShown);
+  const SearchOutcome expected = reference::SearchWaves(*referenceSource, *expectedTable, &expectedShown);
 
-  EXPECT_EQ(actual.found, expected.found);
-  EXPECT_EQ(actual.count, expected.count);
-  EXPECT_EQ(actualTable->count, expectedTable->count);
-  EXPECT_EQ(actualTable->current, expectedTable->current);
-  ASSERT_EQ(actualShown.positions, expectedShown.positions);
-  // Entries past count are never shown but stay as the search left them.
-  for (int i = 0; i < kCandidateCapacity; ++i) {
-    const Candidate& a = actualTable->entries[i];
-    const Candidate& e = expectedTable->entries[i];
-    ASSERT_EQ(a.position, e.position) << "entry " << i;
-    ASSERT_EQ(a.score, e.score) << "entry " << i;
-    ASSERT_EQ(a.samples, e.samples) << "entry " << i;
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE("window " + std::to_string(layout.windowOffsets) + ", slice " +
+                 std::to_string(layout.sliceOffsets) + ", workers " + std::to_string(layout.workers));
+    auto actualTable = std::make_unique<CandidateTable>();
+    test::RecordingProgress actualShown;
+    // Stale contents from an earlier search must not survive.
+    actualTable->entries[kCandidateCapacity - 1].score = 1234;
+    actualTable->current = 3;
+    ThreadRunner runner(layout.workers);
+    SearchOptions options;
+    options.windowOffsets = layout.windowOffsets;
+    options.sliceOffsets = layout.sliceOffsets;
+    options.runner = &runner;
+
+    const auto source = GetParam().make();
+    const SearchOutcome actual = SearchWaves(*source, *actualTable, &actualShown, options);
+
+    EXPECT_EQ(actual.found, expected.found);
+    EXPECT_EQ(actual.count, expected.count);
+    EXPECT_EQ(actualTable->count, expectedTable->count);
+    EXPECT_EQ(actualTable->current, expectedTable->current);
+    // The display ends on the last crossing block; before it come only the
+    // offsets reached at the end of a round of slices.
+    std::vector<std::int32_t> walked = actualShown.positions;
+    if (!expectedShown.positions.empty()) {
+      ASSERT_FALSE(walked.empty());
+      EXPECT_EQ(walked.back(), expectedShown.positions.back());
+      walked.pop_back();
+    }
+    for (std::size_t k = 0; k < walked.size(); ++k) {
+      ASSERT_EQ(walked[k] % layout.sliceOffsets, 0) << "shown " << walked[k];
+      if (k > 0) {
+        ASSERT_LT(walked[k - 1], walked[k]);
+      }
+    }
+    // Entries past count are never shown but stay as the search left them.
+    for (int i = 0; i < kCandidateCapacity; ++i) {
+      const Candidate& a = actualTable->entries[i];
+      const Candidate& e = expectedTable->entries[i];
+      ASSERT_EQ(a.position, e.position) << "entry " << i;
+      ASSERT_EQ(a.score, e.score) << "entry " << i;
+      ASSERT_EQ(a.samples, e.samples) << "entry " << i;
+    }
   }
 }
 

@@ -1,5 +1,5 @@
-// The search driver on crafted sources: which offsets it probes and shows,
-// what it accepts, when it stops and what it leaves in the table.
+// The search driver on crafted sources: which offset it shows last, how its
+// progress moves, what it accepts, when it stops and what it leaves in the table.
 #include "search/WaveSearch.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +26,10 @@ struct SearchRun {
   std::unique_ptr<CandidateTable> table;
 };
 
-SearchRun Search(ByteSource& source) {
+SearchRun Search(ByteSource& source, const SearchOptions& options = SearchOptions()) {
   RecordingProgress progress;
   SearchRun run{{}, {}, std::make_unique<CandidateTable>()};
-  run.outcome = SearchWaves(source, *run.table, &progress);
+  run.outcome = SearchWaves(source, *run.table, &progress, options);
   run.shown = std::move(progress.positions);
   return run;
 }
@@ -52,16 +52,23 @@ std::vector<T> Concat(std::initializer_list<std::vector<T>> parts) {
   return joined;
 }
 
+// What a source within one slice shows: nothing, or the last offset whose
+// block crosses, once, at the end.
+std::vector<std::int32_t> LastOf(const std::vector<std::int32_t>& crossing) {
+  if (crossing.empty()) return {};
+  return {crossing.back()};
+}
+
 struct ProbeCase {
   std::string name;
   std::vector<std::uint8_t> source;
-  std::vector<std::int32_t> shown;
+  std::vector<std::int32_t> crossing;  // every offset whose block crosses
 };
 
 class ProbeTest : public testing::TestWithParam<ProbeCase> {};
 
-TEST_P(ProbeTest, ShowsExactlyTheOffsetsWhoseBlocksCross) {
-  EXPECT_EQ(Search(GetParam().source).shown, GetParam().shown);
+TEST_P(ProbeTest, ShowsTheLastOffsetWhoseBlockCrosses) {
+  EXPECT_EQ(Search(GetParam().source).shown, LastOf(GetParam().crossing));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,13 +149,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SearchWaves, StopsAtTheThreeThousandthAcceptedBlock) {
   const SearchRun run = Search(AlternatingRun(5000));
 
-  ASSERT_FALSE(run.shown.empty());
-  EXPECT_EQ(run.shown.back(), 2999);
-  EXPECT_EQ(run.shown.size(), 3000u);
+  EXPECT_EQ(run.shown, std::vector<std::int32_t>{2999});
   EXPECT_TRUE(run.outcome.found);
   EXPECT_EQ(run.outcome.count, 99);
   // The table was filled to the last entry before the cut.
   EXPECT_EQ(run.table->entries[kCandidateCapacity - 1].position, 2999);
+}
+
+// Past a slice, the walk reports the offset it has reached after every
+// slice, crossing or not, and still ends on the last crossing block.
+TEST(SearchWaves, ShowsHowFarItWalkedAfterEverySlice) {
+  SearchOptions options;
+  options.sliceOffsets = 100;
+  options.windowOffsets = 30;
+  const std::vector<std::int32_t> walked = {100, 200, 300, 400, 500, 600, 700};
+
+  MemorySource neverCrossing(std::vector<std::uint8_t>(1000, 3));
+  EXPECT_EQ(Search(neverCrossing, options).shown, walked);
+
+  // 7, 8, ... then flat 3s: the last block that crosses is at 75, whose last
+  // wave starts at byte 299, the run's last 8.
+  MemorySource crossingEarly(Concat({AlternatingRun(300), std::vector<std::uint8_t>(700, 3)}));
+  EXPECT_EQ(Search(crossingEarly, options).shown, Concat({walked, {75}}));
 }
 
 TEST(SearchWaves, ClearsWhatAnEarlierSearchLeft) {
@@ -173,14 +195,14 @@ struct SizeCase {
   std::string name;
   std::vector<std::uint8_t> bytesThere;
   std::int64_t claimedSize;
-  std::vector<std::int32_t> shown;
+  std::vector<std::int32_t> crossing;
 };
 
 class MeasuredSizeTest : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(MeasuredSizeTest, BoundsTheProbes) {
   test::MisreportingSource source(GetParam().bytesThere, GetParam().claimedSize);
-  EXPECT_EQ(Search(source).shown, GetParam().shown);
+  EXPECT_EQ(Search(source).shown, LastOf(GetParam().crossing));
 }
 
 INSTANTIATE_TEST_SUITE_P(

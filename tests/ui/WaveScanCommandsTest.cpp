@@ -252,7 +252,6 @@ disable 次候補
 disable +1
 disable -1
 disable 保存
-update file "two.bin", wave "", position "0 / 256", slider 0, candidate "", score ""
 update file "two.bin", wave "", position "1 / 256", slider 38, candidate "", score ""
 message 0x40 "波形データ候補が 2組あります"
 enable 保存
@@ -295,7 +294,6 @@ disable 次候補
 disable +1
 disable -1
 disable 保存
-update file "many.bin", wave "", position "0 / 1254", slider 0, candidate "", score ""
 update file "many.bin", wave "", position "999 / 1254", slider 7960, candidate "", score ""
 message 0x40 "波形データ候補が 99組あります"
 enable 保存

@@ -1,0 +1,46 @@
+// One pass of the search over a range of probe offsets: reads the range in
+// windows, tests every block that can hold a candidate and keeps the accepted
+// ones in offset order. Several scanners can work on neighbouring ranges at
+// once; the driver merges their findings in range order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "search/ByteSource.h"
+#include "search/CandidateTable.h"
+#include "search/SlidingWaves.h"
+
+namespace wavelode {
+
+struct RangeFindings {
+  // In offset order; at most kCandidateCapacity, since no search keeps more.
+  std::vector<Candidate> accepted;
+  // The last block that passed the crossing test, -1 when none did.
+  std::int64_t lastCrossing = -1;
+};
+
+class RangeScanner {
+ public:
+  // Each read covers up to `windowOffsets` (>= 1) probe offsets.
+  explicit RangeScanner(std::int64_t windowOffsets);
+
+  // Probes the offsets from..to-1 of `source` in increasing order, exactly as
+  // a walk of one 256-byte read per offset would: a block counts when its
+  // read is whole and all of its bytes are nibbles, it crosses and it scores
+  // kAcceptScore or more. Stops early at the end of the data or at the
+  // kCandidateCapacity-th acceptance. ReadAt is the only call made on
+  // `source`, so scanners on one source may run at once when its ReadAt can.
+  void Scan(ByteSource& source, std::int64_t from, std::int64_t to, RangeFindings& findings);
+
+ private:
+  // The index of a crossing block from its waves' points: the repeat checks
+  // stop once it is below kAcceptScore, so only an accepted score is exact.
+  static std::int32_t PrunedScore(std::int32_t points, const std::uint8_t* block);
+
+  std::int64_t windowOffsets_;
+  std::vector<std::uint8_t> window_;
+  SlidingWaves waves_;
+};
+
+}  // namespace wavelode

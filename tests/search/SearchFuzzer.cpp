@@ -1,0 +1,68 @@
+// libFuzzer target: the fast search against the offset-by-offset reference on
+// any bytes, in the read window, slice and thread count the input's first
+// bytes choose, with a measured size that may disagree with the data.
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "search/WaveSearch.h"
+#include "tests/search/RecordingProgress.h"
+#include "tests/search/ReferenceSearch.h"
+#include "tests/search/TestSources.h"
+#include "threading/ThreadRunner.h"
+
+namespace {
+
+using namespace wavelode;
+
+[[noreturn]] void Mismatch(const char* what, long at) {
+  std::fprintf(stderr, "fast search differs from the reference: %s (%ld)\n", what, at);
+  std::abort();
+}
+
+// Inputs are mostly runs: a byte pair (value, length) widens into up to 256
+// copies, so that short inputs still make blocks, runs and acceptances.
+std::vector<std::uint8_t> Widen(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t k = 0; k + 1 < size; k += 2) bytes.insert(bytes.end(), std::size_t{data[k + 1]} + 1, data[k]);
+  return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 6) return 0;
+  SearchOptions options;
+  options.windowOffsets = 1 + (data[0] | data[1] << 8);
+  options.sliceOffsets = 1 + (data[2] | data[3] << 8) * (1 + (data[4] >> 4));
+  ThreadRunner runner(1 + (data[4] & 3) % 3);
+  options.runner = &runner;
+  // Sometimes the measured size cuts the data short or runs past it.
+  const std::vector<std::uint8_t> bytes = Widen(data + 6, size - 6);
+  const std::int64_t claimed = data[5] < 200 ? static_cast<std::int64_t>(bytes.size())
+                                             : static_cast<std::int64_t>(bytes.size()) + (data[5] - 228) * 97;
+
+  test::MisreportingSource referenceSource(bytes, claimed);
+  test::MisreportingSource fastSource(bytes, claimed);
+  auto expected = std::make_unique<CandidateTable>();
+  auto actual = std::make_unique<CandidateTable>();
+  test::RecordingProgress expectedShown;
+  test::RecordingProgress actualShown;
+  const SearchOutcome e = reference::SearchWaves(referenceSource, *expected, &expectedShown);
+  const SearchOutcome a = SearchWaves(fastSource, *actual, &actualShown, options);
+
+  if (a.found != e.found) Mismatch("found", a.found);
+  if (a.count != e.count || actual->count != expected->count) Mismatch("count", a.count);
+  if (!expectedShown.positions.empty() &&
+      (actualShown.positions.empty() || actualShown.positions.back() != expectedShown.positions.back())) {
+    Mismatch("last position shown", expectedShown.positions.back());
+  }
+  for (int i = 0; i < kCandidateCapacity; ++i) {
+    const Candidate& x = actual->entries[i];
+    const Candidate& y = expected->entries[i];
+    if (x.position != y.position || x.score != y.score || x.samples != y.samples) Mismatch("entry", i);
+  }
+  return 0;
+}

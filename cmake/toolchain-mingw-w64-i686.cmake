@@ -2,5 +2,4 @@
 # the program as shipped.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(WAVELODE_MINGW_TRIPLET i686-w64-mingw32)
-set(WAVELODE_WINE_LOADER wine)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

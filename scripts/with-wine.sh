@@ -61,13 +61,18 @@ make_emulated_loader() {
 }
 
 # Sets way, WINEARCH and, for the 64-bit prefixes, the tools that reach 64-bit Wine.
+# WAVELODE_WINE_WAY, if set, skips the ways before it (to try a later one).
 choose_way() {
-  if "$wine32_loader" --version >/dev/null 2>&1; then
+  local from=${WAVELODE_WINE_WAY:-native} loader=""
+  case $from in
+    native | qemu | x86_64) ;;
+    *) echo "with-wine: WAVELODE_WINE_WAY must be native, qemu or x86_64" >&2; exit 2 ;;
+  esac
+  if [ "$from" = native ] && "$wine32_loader" --version >/dev/null 2>&1; then
     way=native WINEARCH=win32
     return
   fi
-  local loader=""
-  if [ -x "$wine32_loader" ] && [ -x "$wine64_loader" ] && make_emulated_loader; then
+  if [ "$from" != x86_64 ] && [ -x "$wine32_loader" ] && [ -x "$wine64_loader" ] && make_emulated_loader; then
     way=qemu loader=$work/loader/lib/wine/wine64
   elif [ -x "$wine64_loader" ]; then
     way=x86_64 loader=$wine64_loader

@@ -96,9 +96,10 @@ describe_way() {
     qemu) echo "with-wine: 32-bit programs on 32-bit Wine under $("$(qemu_i386)" --version | head -1), 64-bit prefix" ;;
     x86_64) cat <<'EOF'
 ########################################################################
-## with-wine: NEITHER 32-bit Wine NOR qemu-user STARTS ON THIS MACHINE.
-## Only the x86_64 build can run: the 32-bit Wavelode.exe that users
-## get is NOT tested by this run. Build and test the win64 preset.
+## with-wine: 32-bit Wine runs NEITHER natively NOR under qemu-user here
+## (or WAVELODE_WINE_WAY=x86_64 asked for this). Only the x86_64 build
+## can run: the 32-bit Wavelode.exe that users get is NOT tested by this
+## run. Build and test the win64 preset.
 ########################################################################
 EOF
       ;;

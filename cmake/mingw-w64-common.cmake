@@ -1,5 +1,5 @@
-# Shared by the mingw-w64 toolchain files: set WAVELODE_MINGW_TRIPLET and
-# WAVELODE_WINE_LOADER before including this.
+# Shared by the mingw-w64 toolchain files: set WAVELODE_MINGW_TRIPLET before
+# including this.
 set(CMAKE_SYSTEM_NAME Windows)
 
 find_program(CMAKE_C_COMPILER NAMES ${WAVELODE_MINGW_TRIPLET}-gcc)
@@ -14,5 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Test executables built for Windows run under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WAVELODE_WINE_LOADER})
+# Tests start every Windows program through one script: it runs the program
+# under the Wine that scripts/with-wine.sh chose for this machine.
+get_filename_component(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh ABSOLUTE)

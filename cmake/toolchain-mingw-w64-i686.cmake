@@ -2,7 +2,6 @@
 # the program as shipped.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(WAVELODE_MINGW_TRIPLET i686-w64-mingw32)
-set(WAVELODE_WINE_LOADER wine)
 # SSE2 is the baseline (every x86 processor since 2003 has it): the search's
 # byte scans use it, and doubles are computed as on x86_64. Windows keeps the
 # 32-bit stack only 4-byte aligned, so functions realign it for vector spills.

@@ -1,31 +1,82 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, only where it is missing.
 # Safe to run again: it returns at once when everything is there.
+# Usage: install-deps.sh [--native-only | --x86_64]
+#   --x86_64  also the x86_64 cross compiler, for the last-resort Windows
+#             build (scripts/with-wine.sh --way says when it is needed).
 set -euo pipefail
 
 native_pkgs=(cmake make g++ libgtest-dev libbenchmark-dev python3)
-# wine64 and the x86_64 cross compiler: where the kernel runs no 32-bit code,
-# the Wine tests run a 64-bit build of the programs (scripts/with-wine.sh).
 win_pkgs=(g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386 fonts-wine
-          wine64 g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
           xvfb xdotool imagemagick fonts-ipafont-gothic)
+x86_64_pkgs=(wine64 g++-mingw-w64-x86-64 mingw-w64-x86-64-dev)
+backports_list=/etc/apt/sources.list.d/wavelode-bookworm-backports.sources
 
-want_windows=1
-[ "${1:-}" = "--native-only" ] && want_windows=0
-
-missing=()
-have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for p in "${native_pkgs[@]}"; do have "$p" || missing+=("$p"); done
-if [ "$want_windows" = 1 ]; then
-  for p in "${win_pkgs[@]}"; do have "$p" || missing+=("$p"); done
-fi
-[ ${#missing[@]} -eq 0 ] && exit 0
+mode=windows
+case "${1:-}" in
+  --native-only) mode=native ;;
+  --x86_64) mode=x86_64 ;;
+  "") ;;
+  *) echo "usage: $0 [--native-only | --x86_64]" >&2; exit 2 ;;
+esac
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-if [ "$want_windows" = 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+
+have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+# install PACKAGE...: those of them not installed yet.
+install() {
+  local missing=() p
+  for p in "$@"; do have "$p" || missing+=("$p"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "install-deps: installing ${missing[*]}" >&2
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# The kernel runs 32-bit code when Wine's i386 loader starts.
+runs_32bit_code() { /usr/lib/wine/wine --version >/dev/null 2>&1; }
+
+# qemu-user 8 or later, as bookworm-backports has it (10.0).
+qemu_from_backports() {
+  have qemu-user && dpkg --compare-versions "$(dpkg-query -W -f='${Version}' qemu-user)" ge 1:8
+}
+
+add_backports() {
+  if grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then return 0; fi
+  echo "install-deps: adding the bookworm-backports suite ($backports_list)" >&2
+  $SUDO tee "$backports_list" >/dev/null <<'EOF'
+Types: deb
+URIs: http://deb.debian.org/debian
+Suites: bookworm-backports
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+}
+
+install "${native_pkgs[@]}"
+[ "$mode" = native ] && exit 0
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "install-deps: enabling the i386 architecture" >&2
   $SUDO dpkg --add-architecture i386
 fi
-echo "installing: ${missing[*]}" >&2
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install "${win_pkgs[@]}"
+
+if [ "$mode" = x86_64 ]; then
+  install "${x86_64_pkgs[@]}"
+elif ! runs_32bit_code && ! { have wine64 && qemu_from_backports; }; then
+  # 32-bit Wine then runs under qemu-user, beside a 64-bit Wine that keeps
+  # the prefix's system processes native. qemu-user comes from
+  # bookworm-backports: with Debian 12's own 7.2, Wine's file dialogs hang
+  # in about half of the runs.
+  echo "install-deps: this kernel runs no 32-bit code: 32-bit Wine will run under qemu-user" >&2
+  add_backports
+  install wine64
+  # An older qemu-user from the main suite is upgraded, hence no skip here.
+  echo "install-deps: installing qemu-user from bookworm-backports" >&2
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
+    -t bookworm-backports qemu-user >/dev/null
+fi

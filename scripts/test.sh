@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the native
-# suite under AddressSanitizer/UBSan, then the Windows build under Wine.
+# suite under AddressSanitizer/UBSan, then the Windows build under Wine: the
+# 32-bit programs as shipped, or, where no Wine here can run them, the x86_64
+# build (scripts/with-wine.sh decides which, and says so).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,4 +14,15 @@ ctest --preset native-sanitize
 
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
-scripts/with-wine.sh ctest --preset win32
+windows=win32
+if [ "$(scripts/with-wine.sh --way)" = x86_64 ]; then
+  # The shipped program is then only read statically.
+  ctest --preset win32 -R '^shell_resources$'
+  scripts/install-deps.sh --x86_64
+  cmake --preset win64 >/dev/null
+  cmake --build --preset win64
+  windows=win64
+fi
+start=$EPOCHSECONDS
+scripts/with-wine.sh ctest --preset "$windows"
+echo "Windows tests ($windows build): $((EPOCHSECONDS - start)) s, Wine prefix included"

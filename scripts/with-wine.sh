@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
-# Runs a command with a private Xvfb display and a fresh 32-bit Wine prefix,
-# then ends exactly what it started. Usage: scripts/with-wine.sh COMMAND [ARGS...]
-# The command sees DISPLAY, WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES.
-# Set WAVELODE_KEEP_PREFIX=DIR to reuse (and keep) a prefix between runs.
+# Runs a command with a private Xvfb display and a fresh Wine prefix in which
+# the 32-bit Windows programs run, then ends exactly what it started.
+#   scripts/with-wine.sh COMMAND [ARGS...]
+#   scripts/with-wine.sh --way    prints how this machine runs Windows programs
+# The way is chosen here and nowhere else, the first that starts:
+#   native  32-bit Wine, where the kernel runs 32-bit code;
+#   qemu    32-bit Wine under qemu-user with a 64-bit prefix, where it does not:
+#           the prefix's system processes stay native, only the programs under
+#           test are emulated;
+#   x86_64  last resort: 64-bit Wine, which runs only the x86_64 build, so the
+#           program users get is NOT what is tested (said loudly).
+# The command sees DISPLAY, WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES
+# and WAVELODE_WINE_WAY. Set WAVELODE_KEEP_PREFIX=DIR to reuse (and keep) a
+# prefix between runs of the same way.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/wavelode-wine.XXXXXX")
 xvfb_pid=""
+wine32_loader=/usr/lib/wine/wine
+wine64_loader=/usr/lib/wine/wine64
 
+# shellcheck disable=SC2317  # run by the trap
 cleanup() {
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
     timeout 15 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null
@@ -17,6 +30,89 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+qemu_i386() { command -v qemu-i386 || command -v qemu-i386-static; }
+
+# A private copy of the 64-bit loader: for a 32-bit program it starts the
+# sibling named `wine` in its own folder, here a script that runs the i386
+# loader under qemu. So nothing is registered with the kernel (binfmt_misc).
+make_emulated_loader() {
+  local dir=$work/loader qemu
+  qemu=$(qemu_i386) || return 1
+  mkdir -p "$dir/lib/wine" "$dir/lib/x86_64-linux-gnu/wine" "$dir/share"
+  cp "$wine64_loader" "$dir/lib/wine/" || return 1
+  cp -a /usr/lib/x86_64-linux-gnu/wine/x86_64-unix "$dir/lib/x86_64-linux-gnu/wine/" || return 1
+  ln -s /usr/lib/x86_64-linux-gnu/wine/x86_64-windows "$dir/lib/x86_64-linux-gnu/wine/x86_64-windows"
+  ln -s /usr/share/wine "$dir/share/wine"
+  # qemu before 8 spends a minute of CPU in Wine's address-space reservation
+  # without a reserved range; the range caps a program at about 2 GB.
+  local reserve=""
+  # shellcheck disable=SC2016  # expanded by the loader script
+  case "$("$qemu" --version | sed -n 's/.*version \([0-9]*\)\..*/\1/p;q')" in
+    [1-7]) reserve='QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0x81000000} ' ;;
+  esac
+  # WINELOADERNOEXEC keeps Wine from re-executing itself around the script.
+  printf '#!/bin/sh\n%sWINELOADERNOEXEC=1 exec %s %s "$@"\n' "$reserve" "$qemu" "$wine32_loader" \
+    >"$dir/lib/wine/wine"
+  chmod +x "$dir/lib/wine/wine"
+  # Started directly (not through the script, which would run a program in
+  # a prefix), the loader only reports its version.
+  "$qemu" "$wine32_loader" --version >/dev/null 2>&1
+}
+
+# Sets way, WINEARCH and, for the 64-bit prefixes, the tools that reach 64-bit Wine.
+# WAVELODE_WINE_WAY, if set, skips the ways before it (to try a later one).
+choose_way() {
+  local from=${WAVELODE_WINE_WAY:-native} loader=""
+  case $from in
+    native | qemu | x86_64) ;;
+    *) echo "with-wine: WAVELODE_WINE_WAY must be native, qemu or x86_64" >&2; exit 2 ;;
+  esac
+  if [ "$from" = native ] && "$wine32_loader" --version >/dev/null 2>&1; then
+    way=native WINEARCH=win32
+    return
+  fi
+  if [ "$from" != x86_64 ] && [ -x "$wine32_loader" ] && [ -x "$wine64_loader" ] && make_emulated_loader; then
+    way=qemu loader=$work/loader/lib/wine/wine64
+  elif [ -x "$wine64_loader" ]; then
+    way=x86_64 loader=$wine64_loader
+  else
+    echo "with-wine: no Wine can start here: run scripts/install-deps.sh" >&2
+    exit 2
+  fi
+  WINEARCH=win64
+  # winepath, wineboot and the rest start wine-stable from PATH.
+  mkdir -p "$work/bin"
+  for tool in wine wine-stable; do
+    printf '#!/bin/sh\nexec %s "$@"\n' "$loader" >"$work/bin/$tool"
+    chmod +x "$work/bin/$tool"
+  done
+  export PATH="$work/bin:$PATH" WINELOADER=$loader WINESERVER=/usr/lib/wine/wineserver64
+}
+
+describe_way() {
+  case $way in
+    native) echo "with-wine: 32-bit programs on 32-bit Wine ($("$wine32_loader" --version))" ;;
+    qemu) echo "with-wine: 32-bit programs on 32-bit Wine under $("$(qemu_i386)" --version | head -1), 64-bit prefix" ;;
+    x86_64) cat <<'EOF'
+########################################################################
+## with-wine: 32-bit Wine runs NEITHER natively NOR under qemu-user here
+## (or WAVELODE_WINE_WAY=x86_64 asked for this). Only the x86_64 build
+## can run: the 32-bit Wavelode.exe that users get is NOT tested by this
+## run. Build and test the win64 preset.
+########################################################################
+EOF
+      ;;
+  esac
+}
+
+choose_way
+export WINEARCH WAVELODE_WINE_WAY=$way
+if [ "${1:-}" = "--way" ]; then
+  echo "$way"
+  exit 0
+fi
+describe_way >&2
 
 # A display number nobody uses.
 n=${WAVELODE_DISPLAY:-90}
@@ -27,26 +123,8 @@ for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
 if [ ! -e "/tmp/.X11-unix/X$n" ]; then echo "with-wine: Xvfb :$n did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; fi
 
 export DISPLAY=":$n"
-export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-# Where the kernel runs no 32-bit code (no IA-32 emulation), 32-bit Wine
-# fails with "Exec format error": use 64-bit Wine and a 64-bit prefix, and
-# let `wine` (and the tools that call wine-stable) reach it. The tests then
-# run the 64-bit build of the programs; WAVELODE_WINE_ARCH tells them.
-export WAVELODE_WINE_ARCH=win32
-if ! wine --version >/dev/null 2>&1 && [ -x /usr/lib/wine/wine64 ]; then
-  mkdir -p "$work/bin"
-  for tool in wine wine-stable; do
-    printf '#!/bin/sh\nexec /usr/lib/wine/wine64 "$@"\n' >"$work/bin/$tool"
-    chmod +x "$work/bin/$tool"
-  done
-  export PATH="$work/bin:$PATH" WINELOADER=/usr/lib/wine/wine64 WINEARCH=win64 WAVELODE_WINE_ARCH=win64
-fi
-if [ -n "${WAVELODE_KEEP_PREFIX:-}" ]; then
-  export WINEPREFIX="$WAVELODE_KEEP_PREFIX"
-else
-  export WINEPREFIX="$work/prefix"
-fi
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=${WAVELODE_KEEP_PREFIX:-$work/prefix}
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
@@ -57,3 +135,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 "$@"
+status=$?
+# Repeated after the output, where a reader of the log looks first.
+[ "$way" = x86_64 ] && describe_way >&2
+exit "$status"

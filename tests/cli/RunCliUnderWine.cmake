@@ -1,21 +1,17 @@
 # Runs wavelode-cli.exe under Wine: the example scan must print the expected
 # report, a missing file must exit with status 2, a Japanese file name must
 # come through the wide command line, and a save must write a full bank.
-# Usage: cmake -DCLI=<exe> -DSOURCE_DIR=<repo> -DWORK_DIR=<dir> -P RunCliUnderWine.cmake
+# Usage: cmake -DCLI=<exe> -DWINE_RUN=<scripts/wine-run.sh> -DSOURCE_DIR=<repo> -DWORK_DIR=<dir>
+#        -P RunCliUnderWine.cmake
 cmake_minimum_required(VERSION 3.25)
 
 if("$ENV{WINEPREFIX}" STREQUAL "" OR "$ENV{DISPLAY}" STREQUAL "")
   message(FATAL_ERROR "WINEPREFIX or DISPLAY is not set: run the Windows tests through scripts/with-wine.sh")
 endif()
 
-# On a 64-bit prefix (the host runs no 32-bit code) the x86_64 build runs.
-if("$ENV{WAVELODE_WINE_ARCH}" STREQUAL "win64")
-  set(CLI ${CLI64})
-endif()
-
 function(run_cli out_rc out_stdout out_stderr)
   # A UTF-8 locale so that Wine decodes the non-ASCII argument as UTF-8.
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 wine ${CLI} ${ARGN}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${WINE_RUN} ${CLI} ${ARGN}
     WORKING_DIRECTORY ${SOURCE_DIR}
     RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
   string(REPLACE "\r\n" "\n" stdout "${stdout}")

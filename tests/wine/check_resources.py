@@ -216,7 +216,15 @@ def check_version(data):
     check_equal("version: translation 0x0411/932", translation, [struct.pack("<HH", 0x0411, 932)])
 
 
-def check_manifest(data):
+def manifest_architecture(exe):
+    """The processor architecture the manifest must name: the one the PE
+    header's machine field says the program is built for."""
+    data = Path(exe).read_bytes()
+    machine = struct.unpack_from("<H", data, struct.unpack_from("<I", data, 0x3C)[0] + 4)[0]
+    return {0x14C: "X86", 0x8664: "amd64"}.get(machine, hex(machine))
+
+
+def check_manifest(data, architecture):
     ns = "{urn:schemas-microsoft-com:asm.v1}"
     check(data.startswith(b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'),
           "manifest: UTF-8, standalone")
@@ -226,12 +234,12 @@ def check_manifest(data):
                 [ns + "assemblyIdentity", ns + "description", ns + "dependency"])
     check_equal("manifest: identity", root.find(ns + "assemblyIdentity").attrib,
                 {"name": "Microsoft.Windows.Wavelode", "version": "1.0.0.0",
-                 "processorArchitecture": "X86", "type": "win32"})
+                 "processorArchitecture": architecture, "type": "win32"})
     check(bool((root.findtext(ns + "description") or "").strip()), "manifest: description has text")
     dependencies = root.findall(f"{ns}dependency/{ns}dependentAssembly/{ns}assemblyIdentity")
     check_equal("manifest: the one dependency", [d.attrib for d in dependencies],
                 [{"type": "win32", "name": "Microsoft.Windows.Common-Controls", "version": "6.0.0.0",
-                  "processorArchitecture": "X86", "publicKeyToken": "6595b64144ccf1df",
+                  "processorArchitecture": architecture, "publicKeyToken": "6595b64144ccf1df",
                   "language": "*"}])
 
 
@@ -274,7 +282,8 @@ def check_pe_header(exe, objdump):
     dump = subprocess.run([objdump, "-p", exe], capture_output=True, text=True, check=True).stdout
     fields = dict(line.split(None, 1) for line in dump.splitlines()
                   if line.startswith(("SizeOfStackReserve", "Subsystem")))
-    check_equal("stack reserve 1 MiB", fields.get("SizeOfStackReserve", "").strip(), "00100000")
+    # 8 hex digits in a 32-bit header, 16 in a 64-bit one.
+    check_equal("stack reserve 1 MiB", int(fields.get("SizeOfStackReserve", "0"), 16), 0x100000)
     check(fields.get("Subsystem", "").startswith("00000002"), "windowed subsystem",
           fields.get("Subsystem", ""))
     dlls = sorted(line.split(":", 1)[1].strip().lower() for line in dump.splitlines()
@@ -302,7 +311,7 @@ def main():
     check_strings(resources)
     check_icon(resources)
     check_version(resources[(RT_VERSION, 1)][1])
-    check_manifest(resources[(RT_MANIFEST, 1)][1])
+    check_manifest(resources[(RT_MANIFEST, 1)][1], manifest_architecture(exe))
     check_pe_header(exe, objdump)
 
     print(f"{passed} passed, {failed} failed")

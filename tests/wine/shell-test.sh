@@ -2,7 +2,7 @@
 # End-to-end tests of the application shell: start state, About box, the
 # ways to end the program, and screenshots whose Japanese texts are checked
 # to be drawn as glyphs. Runs inside scripts/with-wine.sh.
-# Usage: shell-test.sh ARTIFACT_DIR APP32 DRIVER32 APP64 DRIVER64
+# Usage: shell-test.sh ARTIFACT_DIR WINE_RUN APP DRIVER
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,12 +11,7 @@ if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
   echo "FAIL: WINEPREFIX and DISPLAY are unset: run this through scripts/with-wine.sh" >&2
   exit 1
 fi
-# A 64-bit prefix means Wine here cannot run 32-bit code: test the 64-bit build.
-if grep -q '^#arch=win64' "$WINEPREFIX/system.reg" 2>/dev/null; then
-  app=$4 driver=$5
-else
-  app=$2 driver=$3
-fi
+wine_run=$2 app=$3 driver=$4
 for file in "$app" "$driver"; do
   [ -f "$file" ] || { echo "FAIL: $file was not built" >&2; exit 1; }
 done

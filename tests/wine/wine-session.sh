@@ -1,6 +1,7 @@
 # Helpers for end-to-end scripts under Wine: start and end the program under
 # test (only the process started here), run driver phases and tally their
-# checks, take screenshots. Sourced; the caller sets $driver.
+# checks, take screenshots. Sourced; the caller sets $driver and $wine_run
+# (scripts/wine-run.sh, which starts a Windows program).
 
 app_pid=""
 passed=0
@@ -20,7 +21,7 @@ result() {
 # page 932), in which Wine also links the fonts that draw Japanese text in
 # captions and message boxes.
 start_app() {
-  env LC_ALL=ja_JP.UTF-8 wine "$1" &
+  LC_ALL=ja_JP.UTF-8 "$wine_run" "$1" &
   app_pid=$!
 }
 
@@ -48,15 +49,18 @@ stop_app() {
 # run_driver PHASE [ARG]: prints the driver's lines, keeps them in
 # $last_output and adds its counts to the totals.
 run_driver() {
-  last_output=$(wine "$driver" "$@" 2>/dev/null | tr -d '\r')
-  local code=$?
+  local errors code counts
+  errors=$(mktemp)
+  last_output=$("$wine_run" "$driver" "$@" 2>"$errors" | tr -d '\r'; exit "${PIPESTATUS[0]}")
+  code=$?
   echo "$last_output" | grep -v ' passed, .* failed$' | grep -v '^rect '
-  local counts
   counts=$(echo "$last_output" | sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' | tail -1)
   if [ -z "$counts" ]; then
-    result FAIL "driver phase $1 finished" "no summary line (exit $code)"
+    result FAIL "driver phase $1 finished" "no summary line (exit $code); its errors: $(tail -c 600 "$errors")"
+    rm -f "$errors"
     return 1
   fi
+  rm -f "$errors"
   passed=$((passed + ${counts% *}))
   failed=$((failed + ${counts#* }))
 }

@@ -4,21 +4,15 @@
 # byte for byte with wavelode-cli, the overwrite prompt, cancelled dialogs,
 # a file that cannot be opened, a name outside code page 932, a second
 # search. Runs inside scripts/with-wine.sh.
-# Usage: work-test.sh ARTIFACT_DIR FIXTURE_SCRIPT APP32 DRIVER32 CLI32 APP64 DRIVER64 CLI64
+# Usage: work-test.sh ARTIFACT_DIR WINE_RUN FIXTURE_SCRIPT APP DRIVER CLI
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 artifacts=$1
-fixture_script=$2
+wine_run=$2 fixture_script=$3 app=$4 driver=$5 cli=$6
 if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
   echo "FAIL: WINEPREFIX and DISPLAY are unset: run this through scripts/with-wine.sh" >&2
   exit 1
-fi
-# A 64-bit prefix means Wine here cannot run 32-bit code: test the 64-bit build.
-if grep -q '^#arch=win64' "$WINEPREFIX/system.reg" 2>/dev/null; then
-  app=$6 driver=$7 cli=$8
-else
-  app=$3 driver=$4 cli=$5
 fi
 for file in "$app" "$driver" "$cli"; do
   [ -f "$file" ] || { echo "FAIL: $file was not built" >&2; exit 1; }
@@ -42,7 +36,7 @@ trap stop_app EXIT
 
 # The program in C.UTF-8 rather than Japanese (see LC_ALL above).
 start_app_utf8() {
-  wine "$1" &
+  "$wine_run" "$1" &
   app_pid=$!
 }
 
@@ -53,7 +47,7 @@ same_bytes() {
 
 # The command line must rank the fixture as the fixture script does; its
 # saves are then the reference for the window's.
-cli_scan=$(wine "$cli" scan --json "$z\\five.bin" 2>/dev/null | tr -d '\r')
+cli_scan=$("$wine_run" "$cli" scan --json "$z\\five.bin" 2>/dev/null | tr -d '\r')
 if python3 - "$work/five.expect" "$cli_scan" <<'PY'
 import json, sys
 want = [(int(f[1]), int(f[2])) for f in (l.split() for l in open(sys.argv[1])) if f[0] == "candidate"]
@@ -65,7 +59,7 @@ PY
 then result ok "cli scan agrees with the fixture"; else result FAIL "cli scan agrees with the fixture"; fi
 for rank in 2 3; do
   for ext in fxb dat; do
-    wine "$cli" save "$z\\five.bin" --rank "$rank" --output "$z\\cli-rank$rank.$ext" >/dev/null 2>&1
+    "$wine_run" "$cli" save "$z\\five.bin" --rank "$rank" --output "$z\\cli-rank$rank.$ext" >/dev/null 2>&1
   done
 done
 

@@ -71,8 +71,12 @@ std::wstring ExpectedPositionText(std::int32_t position, std::int64_t size) {
 
 int ExpectedSliderPosition(std::int32_t position, std::int64_t size) {
   // Bytes per step as the program keeps it: the size times 0.0001 in double.
-  const double scale = static_cast<double>(size) * 0.0001;
-  return static_cast<int>(static_cast<double>(position) / scale);
+  // Stored through volatile so that the 32-bit build, which computes in the
+  // x87's wider registers, rounds both values to double as the program's
+  // members are: 199000 / (200000 * 0.0001) is 9950 so, and 9949 unrounded.
+  const volatile double scale = static_cast<double>(size) * 0.0001;
+  const volatile double quotient = static_cast<double>(position) / scale;
+  return static_cast<int>(quotient);
 }
 
 std::wstring ExpectedWaveLine(const ExpectedCandidate& candidate, int wave) {

@@ -239,8 +239,9 @@ void RunMinimiseRestore() {
   ::PostMessageW(main, WM_SYSCOMMAND, SC_RESTORE, 0);
   Check(WaitUntil([&] { return !::IsIconic(main) && ::IsWindowVisible(main); }, kStepMs),
         L"main dialog restores");
+  // Wine clears the minimised state before it moves the window back.
   RECT after{};
-  ::GetWindowRect(main, &after);
+  WaitUntil([&] { return ::GetWindowRect(main, &after) && ::EqualRect(&before, &after); }, kStepMs);
   Check(::EqualRect(&before, &after) != FALSE, L"main dialog back where it was", RectText(main));
 }
 

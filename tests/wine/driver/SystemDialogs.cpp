@@ -59,9 +59,12 @@ HWND ExpectMessageBox(HWND owner, const std::wstring& what, const std::wstring& 
         what + L": an OK button only");
   HWND iconControl = FindControl(box, kMessageIconId);
   if (Check(iconControl != nullptr, what + L": has an icon")) {
+    const bool wantWarning = icon == BoxIcon::kExclamation;
+    // The box can be found before it has painted its icon: wait as a person would.
+    WaitUntil([&] { return IconMatch(iconControl, wantWarning ? IDI_WARNING : IDI_INFORMATION) > 0.99; },
+              kStepMs);
     const double warning = IconMatch(iconControl, IDI_WARNING);
     const double information = IconMatch(iconControl, IDI_INFORMATION);
-    const bool wantWarning = icon == BoxIcon::kExclamation;
     const double want = wantWarning ? warning : information;
     const double other = wantWarning ? information : warning;
     Check(want > 0.99 && other < want, what + (wantWarning ? L": exclamation icon" : L": information icon"),

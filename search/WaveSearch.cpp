@@ -55,7 +55,8 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
     while (static_cast<int>(workers.size()) < tasks) workers.push_back(std::make_unique<Worker>(options.windowOffsets));
     auto scan = [&](int k) {
       const std::int64_t from = roundStart + k * slice;
-      workers[k]->scanner.Scan(source, from, std::min(probeEnd, from + slice), workers[k]->findings);
+      Worker& worker = *workers[static_cast<std::size_t>(k)];
+      worker.scanner.Scan(source, from, std::min(probeEnd, from + slice), worker.findings);
     };
     if (tasks > 1) {
       options.runner->RunAll(tasks, scan);
@@ -67,7 +68,7 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
     // In slice order: the acceptance that fills the table ends the walk
     // there, and it is then also the last block shown.
     for (int k = 0; k < tasks && !full; ++k) {
-      const RangeFindings& findings = workers[k]->findings;
+      const RangeFindings& findings = workers[static_cast<std::size_t>(k)]->findings;
       for (const Candidate& accepted : findings.accepted) {
         table.entries[table.count++] = accepted;
         if (table.count >= kCandidateCapacity) {

@@ -59,7 +59,10 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
       windowStart = p;
       windowEnd =
           p + static_cast<std::int64_t>(source.ReadAt(p, window, static_cast<std::size_t>(wanted)));
-      if (p + kBlockSize > windowEnd) break;
+      if (p + kBlockSize > windowEnd) {
+        outcome.readError = source.ReadError();
+        break;
+      }
     }
     const std::uint8_t* block = window + (p - windowStart);
 
@@ -92,6 +95,11 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
     if (p > lastProbe) break;
   }
 
+  if (!outcome.readError.empty()) {
+    ClearCandidates(table);
+    table.count = 0;
+    outcome.found = false;
+  }
   if (table.count > kBrowsableCandidates) table.count = kBrowsableCandidates;
   table.current = 0;
   outcome.count = table.count;

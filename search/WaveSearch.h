@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "search/ByteSource.h"
 #include "search/CandidateTable.h"
@@ -25,11 +26,15 @@ class SearchProgress {
 struct SearchOutcome {
   bool found = false;   // some block was accepted
   std::int32_t count = 0;  // browsable candidates, after the cut to 99
+  // The source's ReadError() when a read failed: the search stopped there
+  // and the table was emptied, since a half-read source proves nothing.
+  std::string readError;
 };
 
 // Clears `table`, walks `source` from offset 0 and fills the table; stops at
-// the end of the data or when 3000 blocks were accepted, then cuts count to
-// 99 and sets current to 0. The caller refuses sources of kMaxSourceSize or
+// the end of the data (a short read: the source may have shrunk since it was
+// measured), at a failed read, or when 3000 blocks were accepted, then cuts
+// count to 99 and sets current to 0. The caller refuses sources of kMaxSourceSize or
 // more before calling. `progress` may be null.
 SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgress* progress);
 

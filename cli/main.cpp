@@ -27,7 +27,7 @@ int RunCli(const std::vector<NativeArg>& args) {
       status = kExitFound;
       break;
     case CliCommand::kUsageError:
-      console.Error(request.error);
+      console.Error(TerminalSafe(request.error));
       console.Err("Try 'wavelode-cli --help' for more information.\n");
       return kExitError;
     case CliCommand::kScan:

@@ -35,6 +35,22 @@ std::string OldContentsKeptText(const std::string& why, const std::string& backu
   return why + "; the file is damaged, its old contents are kept in " + backup;
 }
 
+std::wstring ReservedDeviceName(const std::wstring& name) {
+  // The part before the first dot, without trailing spaces, decides.
+  std::wstring stem = name.substr(0, name.find(L'.'));
+  while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+  for (wchar_t& c : stem) {
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  }
+  static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+  for (const wchar_t* device : kDevices) {
+    if (stem == device) return stem;
+  }
+  const bool port = stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
+                    stem[3] >= L'1' && stem[3] <= L'9';
+  return port ? stem : std::wstring();
+}
+
 namespace {
 
 template <class Char>

@@ -48,6 +48,10 @@ std::optional<std::uint64_t> TempNameProcess(const std::basic_string<Char>& name
 // running on another machine that shares the folder safe.
 constexpr std::int64_t kStaleTempSeconds = 60;
 
+// The device Windows opens for `name` whatever its folder ("NUL", "com1",
+// "CON.fxb", "aux .txt"), in upper case; empty for an ordinary name.
+std::wstring ReservedDeviceName(const std::wstring& name);
+
 // The reasons of the save's own failures, alike on both platforms.
 std::string NotARegularFileText(const std::string& kind);
 std::string NoTempFileText(const std::string& folder, const std::string& why);

@@ -98,6 +98,12 @@ void CWaveScanDlg::SearchWaves() {
   // The report box must find the last position on show.
   display.Flush();
 
+  // A source that failed part way leaves nothing: the search emptied the
+  // table, and the list, the view and the buttons were cleared before it.
+  if (!outcome.readError.empty()) {
+    ShowMessage(ReadErrorMessage(m_strPathName));
+    return;
+  }
   ShowMessage(SearchReportMessage(outcome));
   if (!outcome.found) return;
   m_btnSave.EnableWindow(ButtonsAfterSearch(outcome).save);

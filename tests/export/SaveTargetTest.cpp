@@ -16,6 +16,7 @@
 #include <utime.h>
 
 #include <cstring>
+#include <cwchar>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -264,6 +265,21 @@ TEST(SaveTarget, NamesUpToTheLimitSave) {
   const std::string temp = TempName<char>(wide + ".x", 4194304, 0);
   EXPECT_LE(temp.size(), kNameLimit);
   EXPECT_EQ((temp.size() - std::string(".4194304-00000000.wavelode-tmp").size() - 1) % 3, 0u) << temp;
+}
+
+TEST(SaveTarget, WindowsReservedDeviceNamesAreKnownInEveryDisguise) {
+  const struct {
+    const wchar_t* name;
+    const wchar_t* device;
+  } cases[] = {
+      {L"NUL", L"NUL"},       {L"nul", L"NUL"},       {L"CON.fxb", L"CON"},  {L"com1", L"COM1"},
+      {L"LPT9.dat", L"LPT9"}, {L"aux .txt", L"AUX"},  {L"conout$", L"CONOUT$"},
+      {L"COM0", L""},         {L"COM10", L""},        {L"nul1.fxb", L""},    {L"wave.nul", L""},
+      {L"CONSOLE.fxb", L""},  {L"x.CON.fxb", L""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReservedDeviceName(c.name), c.device) << std::string(c.name, c.name + std::wcslen(c.name));
+  }
 }
 
 pid_t EndedProcess() {

@@ -30,8 +30,9 @@ bool StreamWindow::Receive(std::size_t room) {
     return false;
   }
   // The limit holds for the stream as a whole, whether or not the search
-  // would still look at these bytes.
+  // would still look at these bytes; none from the limit on is served.
   if (Arrived() >= limit_) {
+    held_.resize(static_cast<std::size_t>(limit_ - start_));
     failure_ = tooLargeText_;
     ended_ = true;
     return false;

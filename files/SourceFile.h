@@ -47,6 +47,12 @@ class SourceFile : public ByteSource {
   std::optional<std::int64_t> MeasureNow(std::string* reason);
 
  private:
+  // The platform halves: a positioned read of a file (sets readError_ on a
+  // failure), its size now, and the close of the descriptor or handle.
+  std::size_t ReadFileAt(std::int64_t offset, std::uint8_t* out, std::size_t n);
+  std::optional<std::int64_t> MeasureFile(std::string* reason) const;
+  void CloseFile();
+
   // The open file: a descriptor on POSIX, a HANDLE on Windows, kClosed when
   // none (-1: neither a valid descriptor nor a file HANDLE).
   static constexpr std::intptr_t kClosed = -1;

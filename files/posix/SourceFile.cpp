@@ -40,8 +40,6 @@ SourceError Refuse(int fd, SourceError kind, const std::string& why, std::string
 
 }  // namespace
 
-SourceFile::~SourceFile() { Close(); }
-
 SourceError SourceFile::Open(const std::filesystem::path& path, std::string* reason) {
   Close();
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
@@ -81,18 +79,9 @@ SourceError SourceFile::Open(const std::filesystem::path& path, std::string* rea
   return SourceError::kNone;
 }
 
-void SourceFile::Close() {
-  stream_.reset();
-  if (handle_ != kClosed) ::close(static_cast<int>(handle_));
-  handle_ = kClosed;
-  size_ = 0;
-  readError_.clear();
-}
+void SourceFile::CloseFile() { ::close(static_cast<int>(handle_)); }
 
-std::size_t SourceFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) {
-  if (stream_) return stream_->ReadAt(offset, out, n);
-  readError_.clear();
-  if (handle_ == kClosed || offset < 0) return 0;
+std::size_t SourceFile::ReadFileAt(std::int64_t offset, std::uint8_t* out, std::size_t n) {
   const int fd = static_cast<int>(handle_);
   std::size_t done = 0;
   while (done < n) {
@@ -109,11 +98,7 @@ std::size_t SourceFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size
   return done;
 }
 
-std::string SourceFile::ReadError() const { return stream_ ? stream_->ReadError() : readError_; }
-
-std::optional<std::int64_t> SourceFile::MeasureNow(std::string* reason) {
-  if (handle_ == kClosed) return std::nullopt;
-  if (stream_) return stream_->LengthToEnd(reason);
+std::optional<std::int64_t> SourceFile::MeasureFile(std::string* reason) const {
   struct stat info;
   if (::fstat(static_cast<int>(handle_), &info) != 0) {
     if (reason) *reason = SystemErrorText(static_cast<unsigned long>(errno));

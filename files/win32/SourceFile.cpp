@@ -37,8 +37,6 @@ SourceError Refuse(HANDLE handle, SourceError kind, const std::string& why, std:
 
 }  // namespace
 
-SourceFile::~SourceFile() { Close(); }
-
 SourceError SourceFile::Open(const std::filesystem::path& path, std::string* reason) {
   Close();
   // Sharing everything: other programs may go on writing, renaming or
@@ -79,18 +77,9 @@ SourceError SourceFile::Open(const std::filesystem::path& path, std::string* rea
   return SourceError::kNone;
 }
 
-void SourceFile::Close() {
-  stream_.reset();
-  if (handle_ != kClosed) CloseHandle(reinterpret_cast<HANDLE>(handle_));
-  handle_ = kClosed;
-  size_ = 0;
-  readError_.clear();
-}
+void SourceFile::CloseFile() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
 
-std::size_t SourceFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) {
-  if (stream_) return stream_->ReadAt(offset, out, n);
-  readError_.clear();
-  if (handle_ == kClosed || offset < 0) return 0;
+std::size_t SourceFile::ReadFileAt(std::int64_t offset, std::uint8_t* out, std::size_t n) {
   const HANDLE file = reinterpret_cast<HANDLE>(handle_);
   std::size_t done = 0;
   while (done < n) {
@@ -112,11 +101,7 @@ std::size_t SourceFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size
   return done;
 }
 
-std::string SourceFile::ReadError() const { return stream_ ? stream_->ReadError() : readError_; }
-
-std::optional<std::int64_t> SourceFile::MeasureNow(std::string* reason) {
-  if (handle_ == kClosed) return std::nullopt;
-  if (stream_) return stream_->LengthToEnd(reason);
+std::optional<std::int64_t> SourceFile::MeasureFile(std::string* reason) const {
   LARGE_INTEGER measured;
   if (!GetFileSizeEx(reinterpret_cast<HANDLE>(handle_), &measured)) {
     if (reason) *reason = SystemErrorText(GetLastError());

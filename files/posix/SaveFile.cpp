@@ -216,6 +216,41 @@ std::optional<Bytes> ReadWhole(const fs::path& path, int* error) {
   return bytes;
 }
 
+// The usual save: a temporary copy renamed over the target. nullopt, with
+// nothing left behind, when the copy could not be given the old file's owner
+// or group: the caller then rewrites in place.
+std::optional<SaveResult> ReplaceByRename(const fs::path& target, const Bytes& bytes, const struct stat* existing) {
+  fs::path temp;
+  int error = 0;
+  // A new file's mode is the umask's choice; a replacement starts private
+  // and takes the old file's mode once it has its owner.
+  const int fd = CreateBeside(target, TempName<char>, existing ? 0600 : 0666, &temp, &error);
+  if (fd < 0) return SaveFailed(NoTempFileText(FolderOf(target).string(), ErrnoText(error)));
+  if (existing && !TakeOverOwnerAndMode(fd, *existing)) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return std::nullopt;
+  }
+  if (!WriteAll(fd, bytes, &error)) return Discard(fd, temp, error);
+  if (::fsync(fd) != 0) return Discard(fd, temp, errno);
+  if (::close(fd) != 0) return Discard(-1, temp, errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return Discard(-1, temp, errno);
+  return SaveSucceeded();
+}
+
+// Why `target` may not be saved over as it stands; nullopt when it may.
+std::optional<SaveResult> RefusalOf(const fs::path& target, const struct stat& existing) {
+  // Devices, FIFOs, sockets and folders are never replaced nor opened.
+  const std::string kind = KindOf(existing.st_mode);
+  if (!kind.empty()) return SaveFailed(NotARegularFileText(kind));
+  // An existing target must be writable as it stands: renaming over it would
+  // otherwise get past a read-only file that opening it for writing refuses.
+  const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (probe < 0) return SaveFailed(static_cast<unsigned long>(errno));
+  ::close(probe);
+  return std::nullopt;
+}
+
 }  // namespace
 
 SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveFormat format) {
@@ -226,39 +261,17 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
   struct stat existing;
   const bool target_exists = ::stat(target.c_str(), &existing) == 0;
   if (target_exists) {
-    // Devices, FIFOs, sockets and folders are never replaced nor opened.
-    const std::string kind = KindOf(existing.st_mode);
-    if (!kind.empty()) return SaveFailed(NotARegularFileText(kind));
-    // An existing target must be writable as it stands: renaming over it would
-    // otherwise get past a read-only file that opening it for writing refuses.
-    const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-    if (probe < 0) return SaveFailed(static_cast<unsigned long>(errno));
-    ::close(probe);
+    if (std::optional<SaveResult> refusal = RefusalOf(target, existing)) return *refusal;
   }
   RemoveStaleTemps(FolderOf(target));
 
   const Bytes bytes = FileBytes(candidate, format);
-  bool in_place = target_exists && existing.st_nlink > 1;
-
-  if (!in_place) {
-    fs::path temp;
-    // A new file's mode is the umask's choice; a replacement starts private
-    // and takes the old file's mode once it has its owner.
-    const int fd = CreateBeside(target, TempName<char>, target_exists ? 0600 : 0666, &temp, &error);
-    if (fd < 0) return SaveFailed(NoTempFileText(FolderOf(target).string(), ErrnoText(error)));
-    if (target_exists && !TakeOverOwnerAndMode(fd, existing)) {
-      ::close(fd);
-      ::unlink(temp.c_str());
-      in_place = true;
-    } else {
-      if (!WriteAll(fd, bytes, &error)) return Discard(fd, temp, error);
-      if (::fsync(fd) != 0) return Discard(fd, temp, errno);
-      if (::close(fd) != 0) return Discard(-1, temp, errno);
-      if (::rename(temp.c_str(), target.c_str()) != 0) return Discard(-1, temp, errno);
-      return SaveSucceeded();
+  // A rename would give the other names of a hard-linked file the old bytes.
+  if (!target_exists || existing.st_nlink == 1) {
+    if (std::optional<SaveResult> replaced = ReplaceByRename(target, bytes, target_exists ? &existing : nullptr)) {
+      return *replaced;
     }
   }
-
   const std::optional<Bytes> old_bytes = ReadWhole(target, &error);
   if (!old_bytes) return SaveFailed(LeftAsItWasText(ErrnoText(error)));
   return RewriteInPlace(target, *old_bytes, bytes);

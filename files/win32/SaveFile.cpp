@@ -1,9 +1,9 @@
 // Saving a candidate on Windows. The usual way: the whole file is written to
-// a fresh temporary file beside the target and moved over it once every
-// write, the flush and the close have succeeded. A target that is a link
-// (a reparse point) or has other hard links is rewritten in place instead,
-// so the link keeps pointing at the file that now holds the new bytes; its
-// old contents are first copied beside it so that a failure can put them back.
+// a fresh temporary file beside the target (the file a link names, so the
+// link stays a link) and moved over it once every write, the flush and the
+// close have succeeded. A target with other hard links is rewritten in place
+// instead, so that every name shows the new bytes; its old contents are
+// first copied beside it so that a failure can put them back.
 #include "files/SaveFile.h"
 
 #include <windows.h>
@@ -32,6 +32,27 @@ fs::path FolderOf(const fs::path& target) {
 }
 
 std::string Shown(const fs::path& path) { return Utf8FromUtf16(path.native()); }
+
+// The file that `path` names once links are followed, as the system reports
+// it for the opened file; `path` itself when it does not exist or the system
+// cannot say (GetFinalPathNameByHandleW is missing before Vista).
+fs::path ResolveLinks(const fs::path& path) {
+  using GetFinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+  const auto get_final_path = reinterpret_cast<GetFinalPath>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+  if (get_final_path == nullptr) return path;
+  HANDLE file = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return path;
+  std::wstring final_path(32768, L'\0');
+  const DWORD length = get_final_path(file, final_path.data(), static_cast<DWORD>(final_path.size()), 0);
+  CloseHandle(file);
+  if (length == 0 || length >= final_path.size()) return path;
+  final_path.resize(length);
+  // The reply is in the "\\?\" form: back to the ordinary one.
+  if (final_path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + final_path.substr(8);
+  if (final_path.compare(0, 4, L"\\\\?\\") == 0) return final_path.substr(4);
+  return final_path;
+}
 
 bool ProcessHasEnded(std::uint64_t process) {
   HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
@@ -186,14 +207,15 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
   const std::wstring device = ReservedDeviceName(path.filename().wstring());
   if (!device.empty()) return SaveFailed(NotARegularFileText("the device " + Utf8FromUtf16(device)));
 
+  const fs::path target = ResolveLinks(path);
   bool in_place = false;
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return SaveFailed(NotARegularFileText("a directory"));
     if (attributes & FILE_ATTRIBUTE_READONLY) return SaveFailed(ERROR_ACCESS_DENIED);
     // An existing target must be writable as it stands (not locked), as it
     // would have to be if it were opened and rewritten in place.
-    HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+    HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) return SaveFailed(GetLastError());
     const DWORD type = GetFileType(probe);
@@ -201,11 +223,11 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
     const bool known = GetFileInformationByHandle(probe, &info) != 0;
     CloseHandle(probe);
     if (type != FILE_TYPE_DISK) return SaveFailed(NotARegularFileText("a device"));
-    in_place = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) || (known && info.nNumberOfLinks > 1);
+    in_place = known && info.nNumberOfLinks > 1;
   }
-  RemoveStaleTemps(FolderOf(path));
+  RemoveStaleTemps(FolderOf(target));
   const Bytes bytes = FileBytes(candidate, format);
-  return in_place ? RewriteInPlace(path, bytes) : ReplaceByMove(path, bytes);
+  return in_place ? RewriteInPlace(target, bytes) : ReplaceByMove(target, bytes);
 }
 
 }  // namespace wavelode

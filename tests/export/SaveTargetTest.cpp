@@ -265,6 +265,16 @@ TEST(SaveTarget, NamesUpToTheLimitSave) {
   const std::string temp = TempName<char>(wide + ".x", 4194304, 0);
   EXPECT_LE(temp.size(), kNameLimit);
   EXPECT_EQ((temp.size() - std::string(".4194304-00000000.wavelode-tmp").size() - 1) % 3, 0u) << temp;
+
+  // UTF-16 names (Windows): a surrogate pair is not split either.
+  std::wstring pairs;
+  for (int i = 0; i < 126; ++i) pairs += L"\xD83C\xDFB5";  // 252 units
+  const std::wstring wide_temp = TempName<wchar_t>(pairs + L".x", 4294967295u, 0);
+  EXPECT_LE(wide_temp.size(), kNameLimit);
+  const std::size_t kept = wide_temp.size() - std::wstring(L".4294967295-00000000.wavelode-tmp").size() - 1;
+  EXPECT_EQ(kept % 2, 0u);
+  EXPECT_EQ(TempNameProcess(wide_temp), std::optional<std::uint64_t>(4294967295u));
+  EXPECT_EQ(TempNameProcess(BackupName<wchar_t>(pairs, 7, 0)), std::nullopt) << "a kept copy is never taken for a temporary file";
 }
 
 TEST(SaveTarget, WindowsReservedDeviceNamesAreKnownInEveryDisguise) {

@@ -56,6 +56,15 @@ std::size_t WellFormedLength(std::string_view text, std::size_t i) {
   return length;
 }
 
+// "\\" + prefix + the two hex digits of `value`.
+void AppendEscape(const char* prefix, std::uint8_t value, std::string& out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out += '\\';
+  out += prefix;
+  out += kHex[value >> 4];
+  out += kHex[value & 0xF];
+}
+
 }  // namespace
 
 std::string ValidUtf8(std::string_view text) {
@@ -70,6 +79,30 @@ std::string ValidUtf8(std::string_view text) {
       out.append(text.substr(i, length));
       i += length;
     }
+  }
+  return out;
+}
+
+std::string TerminalSafe(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    const std::size_t length = WellFormedLength(text, i);
+    if (length == 2 && lead == 0xC2 && static_cast<std::uint8_t>(text[i + 1]) < 0xA0) {
+      AppendEscape("u00", static_cast<std::uint8_t>(text[i + 1]), out);
+    } else if (length > 1 || (length == 1 && lead >= 0x20 && lead != 0x7F)) {
+      out.append(text.substr(i, length));
+    } else if (lead == '\n') {
+      out += "\\n";
+    } else if (lead == '\r') {
+      out += "\\r";
+    } else if (lead == '\t') {
+      out += "\\t";
+    } else {
+      AppendEscape("x", lead, out);
+    }
+    i += length == 0 ? 1 : length;
   }
   return out;
 }

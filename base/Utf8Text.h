@@ -23,4 +23,12 @@ std::string PathForDisplay(const std::filesystem::path& path);
 // count as ill-formed).
 std::string ValidUtf8(std::string_view text);
 
+// `text` made safe to print on a terminal: control characters (C0, DEL and
+// the C1 range U+0080..U+009F) and bytes that are not well-formed UTF-8
+// become visible escapes, so that a file name can neither break a line of
+// the report nor send the terminal a command. "\n", "\r", "\t" for the usual
+// three, "\xHH" for other bytes, "\u00HH" for a C1 character; everything
+// else, backslashes included, is kept.
+std::string TerminalSafe(std::string_view text);
+
 }  // namespace wavelode

@@ -1,5 +1,5 @@
-// Opens and searches one source file; its open errors become the reasons
-// the command line prints.
+// Opens and searches one source file; its open and read errors become the
+// reasons the command line prints.
 #include "cli/FileSearch.h"
 
 #include "cli/TerminalProgress.h"
@@ -8,6 +8,13 @@
 #include "threading/ThreadRunner.h"
 
 namespace wavelode {
+
+std::string SizeChangeWarning(std::int64_t opened, std::int64_t now) {
+  return "warning: the file changed size during the search (" + ByteCount(opened) + " when opened, " +
+         ByteCount(now) + " now)";
+}
+
+std::string ByteCount(std::int64_t bytes) { return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes"); }
 
 FileSearchResult SearchFile(const std::filesystem::path& path, const std::string& name, CandidateTable& table,
                             Console& console) {
@@ -18,15 +25,31 @@ FileSearchResult SearchFile(const std::filesystem::path& path, const std::string
     result.reason = reason.empty() ? "cannot open" : reason;
     return result;
   }
-  result.size = source.Size();
+  // A stream's length is known only at its end: no percentage for it.
   TerminalProgress progress([&console](std::string_view text) { console.Err(text); }, console.ErrIsTerminal(), name,
-                            result.size);
+                            source.IsStream() ? 0 : source.Size());
   // One worker per processor; a file within one slice never starts a thread.
+  // A stream is read forward only, by one walk.
   ThreadRunner runner;
   SearchOptions options;
-  options.runner = &runner;
-  SearchWaves(source, table, &progress, options);
+  if (!source.IsStream()) options.runner = &runner;
+  const SearchOutcome outcome = SearchWaves(source, table, &progress, options);
   progress.Clear();
+  if (!outcome.readError.empty()) {
+    result.reason = "cannot read: " + outcome.readError;
+    return result;
+  }
+  const std::optional<std::int64_t> now = source.MeasureNow(&reason);
+  if (source.IsStream()) {
+    if (!now) {
+      result.reason = "cannot read: " + reason;
+      return result;
+    }
+    result.size = *now;
+  } else {
+    result.size = source.Size();
+    if (now && *now != result.size) console.Error(name + ": " + SizeChangeWarning(result.size, *now));
+  }
   result.ok = true;
   return result;
 }

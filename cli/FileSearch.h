@@ -18,8 +18,17 @@ struct FileSearchResult {
 };
 
 // Searches `path` into `table`; `name` is the path as shown to the user.
-// The file is closed again before this returns.
+// A read error fails the search ("cannot read: ..."); a file whose size
+// differs after the search from its size when opened gets a warning on
+// stderr, and its size when opened is reported. A stream's size is the
+// length it turned out to have. The file is closed again before this returns.
 FileSearchResult SearchFile(const std::filesystem::path& path, const std::string& name, CandidateTable& table,
                             Console& console);
+
+// "N bytes", or "1 byte".
+std::string ByteCount(std::int64_t bytes);
+
+// The warning for a source that was `opened` bytes long and is `now` bytes.
+std::string SizeChangeWarning(std::int64_t opened, std::int64_t now);
 
 }  // namespace wavelode

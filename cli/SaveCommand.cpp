@@ -16,8 +16,8 @@
 namespace wavelode {
 
 int RunSave(const std::filesystem::path& file, int rank, const std::filesystem::path& output, Console& console) {
-  const std::string name = PathForDisplay(file);
-  const std::string outputName = PathForDisplay(output);
+  const std::string name = TerminalSafe(PathForDisplay(file));
+  const std::string outputName = TerminalSafe(PathForDisplay(output));
   auto table = std::make_unique<CandidateTable>();
 
   const FileSearchResult result = SearchFile(file, name, *table, console);

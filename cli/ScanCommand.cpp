@@ -21,13 +21,15 @@ int RunScan(const std::vector<std::filesystem::path>& files, bool json, Console&
 
   if (json) console.Out(kJsonDocumentStart);
   for (std::size_t i = 0; i < files.size(); ++i) {
+    // JSON escapes the name itself; everywhere else it is shown terminal-safe.
     const std::string name = PathForDisplay(files[i]);
-    const FileSearchResult result = SearchFile(files[i], name, *table, console);
+    const std::string shown = TerminalSafe(name);
+    const FileSearchResult result = SearchFile(files[i], shown, *table, console);
     if (json && i != 0) console.Out(kJsonEntrySeparator);
     if (!result.ok) {
       anyError = true;
       if (json) console.Out(JsonFileError(name, result.reason));
-      console.Error(name + ": " + result.reason);
+      console.Error(shown + ": " + result.reason);
       continue;
     }
     if (table->count > 0) anyFound = true;
@@ -36,7 +38,7 @@ int RunScan(const std::vector<std::filesystem::path>& files, bool json, Console&
     } else {
       // A blank line between reports, none before the first.
       if (anyTextReport) console.Out("\n");
-      console.Out(FormatTextReport(name, result.size, *table));
+      console.Out(FormatTextReport(shown, result.size, *table));
       anyTextReport = true;
     }
   }

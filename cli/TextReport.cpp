@@ -2,6 +2,7 @@
 // formatter as the window's list box, so both show a candidate alike.
 #include "cli/TextReport.h"
 
+#include "cli/FileSearch.h"
 #include "report/WaveLine.h"
 
 namespace wavelode {
@@ -18,7 +19,7 @@ std::string HexOffset(std::int32_t value) {
 }
 
 std::string FormatTextReport(const std::string& name, std::int64_t size, const CandidateTable& table) {
-  std::string text = name + ": " + std::to_string(size) + " bytes, " + std::to_string(table.count) +
+  std::string text = name + ": " + ByteCount(size) + ", " + std::to_string(table.count) +
                      (table.count == 1 ? " candidate\n" : " candidates\n");
   for (int i = 0; i < table.count; ++i) {
     const Candidate& candidate = table.entries[i];

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Utf8Text.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "cli/SaveCommand.h"
@@ -26,7 +27,7 @@ int RunCli(const std::vector<NativeArg>& args) {
       status = kExitFound;
       break;
     case CliCommand::kUsageError:
-      console.Error(request.error);
+      console.Error(TerminalSafe(request.error));
       console.Err("Try 'wavelode-cli --help' for more information.\n");
       return kExitError;
     case CliCommand::kScan:
@@ -36,9 +37,15 @@ int RunCli(const std::vector<NativeArg>& args) {
       status = RunSave(request.files.front(), request.rank, request.output, console);
       break;
   }
-  // A report that did not reach its reader must not look like success.
+  // A report that did not reach its reader must not look like success; but
+  // a save that worked must not look like a failed one either.
   if (!console.Flush()) {
-    console.Error("cannot write to standard output");
+    if (request.command == CliCommand::kSave && status == kExitFound) {
+      console.Error("cannot write to standard output; " + TerminalSafe(PathForDisplay(request.output)) +
+                    " was saved");
+    } else {
+      console.Error("cannot write to standard output");
+    }
     return kExitError;
   }
   return status;

@@ -6,7 +6,9 @@
 #             build (scripts/with-wine.sh --way says when it is needed).
 set -euo pipefail
 
-native_pkgs=(cmake make g++ libgtest-dev libbenchmark-dev python3)
+# clang and its runtime: the libFuzzer targets; strace: the CLI tests inject read
+# errors and hold a read back with it.
+native_pkgs=(cmake make g++ libgtest-dev libbenchmark-dev python3 clang libclang-rt-14-dev strace)
 win_pkgs=(g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386 fonts-wine
           xvfb xdotool imagemagick fonts-ipafont-gothic)
 x86_64_pkgs=(wine64 g++-mingw-w64-x86-64 mingw-w64-x86-64-dev)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace wavelode {
@@ -15,6 +16,10 @@ class ByteSource {
   // Reads up to n bytes at offset into out; returns how many arrived
   // (fewer at the end of the data or on a read error).
   virtual std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) = 0;
+  // Why the last ReadAt came back short when that was a failure, not the end
+  // of the data (UTF-8, e.g. "Input/output error"); empty otherwise. Only a
+  // short read needs asking, so a source may build the text lazily.
+  virtual std::string ReadError() const { return std::string(); }
 };
 
 // A source over bytes held in memory (tests, dumps, benchmarks).

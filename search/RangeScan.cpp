@@ -35,6 +35,7 @@ std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* 
 void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, RangeFindings& findings) {
   findings.accepted.clear();
   findings.lastCrossing = -1;
+  findings.endedShort = false;
   std::uint8_t* const window = window_.data();
   std::int64_t windowStart = from;
   std::int64_t windowEnd = from;  // one past the last byte held
@@ -55,7 +56,10 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
       windowEnd = p + static_cast<std::int64_t>(source.ReadAt(p, window, static_cast<std::size_t>(wanted)));
       waves_.Forget();
       coveredAt = -2;
-      if (p + kBlockSize > windowEnd) break;
+      if (p + kBlockSize > windowEnd) {
+        findings.endedShort = true;
+        break;
+      }
     }
     const std::uint8_t* const block = window + (p - windowStart);
     const std::uint8_t* const held = window + (windowEnd - windowStart);

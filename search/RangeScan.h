@@ -18,6 +18,9 @@ struct RangeFindings {
   std::vector<Candidate> accepted;
   // The last block that passed the crossing test, -1 when none did.
   std::int64_t lastCrossing = -1;
+  // A read came back short: the data ends in this range (or a read failed),
+  // so no later range holds anything the walk would reach.
+  bool endedShort = false;
 };
 
 class RangeScanner {

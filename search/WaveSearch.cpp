@@ -50,7 +50,8 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
 
   std::int64_t lastCrossing = -1;
   bool full = false;
-  for (std::int64_t roundStart = 0; roundStart < probeEnd && !full;) {
+  bool ended = false;  // a slice's read came back short: the data ends there
+  for (std::int64_t roundStart = 0; roundStart < probeEnd && !full && !ended;) {
     const int tasks = static_cast<int>(std::min<std::int64_t>(workerCount, (probeEnd - roundStart + slice - 1) / slice));
     while (static_cast<int>(workers.size()) < tasks) workers.push_back(std::make_unique<Worker>(options.windowOffsets));
     auto scan = [&](int k) {
@@ -78,13 +79,23 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
         }
       }
       if (!full && findings.lastCrossing >= 0) lastCrossing = findings.lastCrossing;
+      // Later slices lie past the end the walk stopped at.
+      if (!full && findings.endedShort) ended = true;
+      if (ended) break;
     }
-    if (progress && !full && roundStart < probeEnd) progress->ShowPosition(static_cast<std::int32_t>(roundStart));
+    if (progress && !full && !ended && roundStart < probeEnd) progress->ShowPosition(static_cast<std::int32_t>(roundStart));
   }
   outcome.found = table.count > 0;
   RankCandidates(table);
   if (progress && lastCrossing >= 0) progress->ShowPosition(static_cast<std::int32_t>(lastCrossing));
 
+  // A short read that was a failure, not the end of the data, voids the walk.
+  if (ended) outcome.readError = source.ReadError();
+  if (!outcome.readError.empty()) {
+    ClearCandidates(table);
+    table.count = 0;
+    outcome.found = false;
+  }
   if (table.count > kBrowsableCandidates) table.count = kBrowsableCandidates;
   table.current = 0;
   outcome.count = table.count;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "search/ByteSource.h"
 #include "search/CandidateTable.h"
@@ -28,6 +29,9 @@ class SearchProgress {
 struct SearchOutcome {
   bool found = false;   // some block was accepted
   std::int32_t count = 0;  // browsable candidates, after the cut to 99
+  // The source's ReadError() when a read failed: the search stopped there
+  // and the table was emptied, since a half-read source proves nothing.
+  std::string readError;
 };
 
 struct SearchOptions {
@@ -43,11 +47,12 @@ struct SearchOptions {
 };
 
 // Clears `table`, walks `source` from offset 0 and fills the table; stops at
-// the end of the data or when 3000 blocks were accepted, then cuts count to
-// 99 and sets current to 0. The table ends exactly as with one 256-byte read
-// and test per offset, in offset order, each accepted block inserted as it
-// comes. The caller refuses sources of kMaxSourceSize or more before calling.
-// `progress` may be null; it is called on this thread only.
+// the end of the data (a short read: the source may have shrunk since it was
+// measured), at a failed read, or when 3000 blocks were accepted, then cuts
+// count to 99 and sets current to 0. The table ends exactly as with one
+// 256-byte read and test per offset, in offset order, each accepted block
+// inserted as it comes. The caller refuses sources of kMaxSourceSize or more
+// before calling. `progress` may be null; it is called on this thread only.
 SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgress* progress,
                           const SearchOptions& options = SearchOptions());
 

@@ -33,6 +33,10 @@ UserMessage SourceErrorMessage(SourceError error, const std::wstring& path) {
   return {};
 }
 
+UserMessage ReadErrorMessage(const std::wstring& path) {
+  return {L"指定したファイル：" + path + L" 読み込みできません。", kMessagePlain};
+}
+
 UserMessage SaveReportMessage(bool saved, const std::wstring& path) {
   if (saved) return {path + L" に保存しました", kMessageInformation};
   return {L"指定したファイル：" + path + L" 書き込みできません。", kMessagePlain};

@@ -33,6 +33,9 @@ UserMessage TooLargeMessage(const std::wstring& path);
 // The message for a refused source; kNone gives an empty text, nothing to show.
 UserMessage SourceErrorMessage(SourceError error, const std::wstring& path);
 
+// The source could not be read to its end (plain); nothing of it is kept.
+UserMessage ReadErrorMessage(const std::wstring& path);
+
 // After a save: saved (information), or the file could not be written in
 // full (plain); a failed save is never reported as saved.
 UserMessage SaveReportMessage(bool saved, const std::wstring& path);

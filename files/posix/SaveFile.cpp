@@ -1,24 +1,37 @@
-// Saving a candidate on POSIX: the whole file is written to a fresh
-// temporary file beside the target (through symbolic links) and renamed over
-// it only once every write, the fsync and the close have succeeded.
+// Saving a candidate on POSIX. The usual way: the whole file is written to a
+// fresh temporary file beside the target (through symbolic links), given the
+// old file's owner, group and mode, and renamed over it once every write,
+// the fsync and the close have succeeded. Where a rename would lose what the
+// user had (other hard links to the file, an owner or group this user may
+// not give), the file is rewritten in place instead, its old contents first
+// copied beside it so that a failure can put them back.
 #include "files/SaveFile.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <vector>
 
 #include "export/FileBytes.h"
 #include "files/SaveFileParts.h"
+#include "files/SystemErrorText.h"
 
 namespace wavelode {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string ErrnoText(int error) { return SystemErrorText(static_cast<unsigned long>(error)); }
 
 // Follows symbolic links to the file they name, so that saving through a link
 // rewrites its target and the link stays a link. A missing file (or a link to
@@ -43,7 +56,46 @@ bool ResolveLinks(const fs::path& path, fs::path* resolved, int* error) {
   return false;
 }
 
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes, int* error) {
+// What a target that is not a regular file is, in words; empty for a file.
+std::string KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return std::string();
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+
+fs::path FolderOf(const fs::path& target) {
+  return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+bool ProcessHasEnded(std::uint64_t process) {
+  return process > 0 && process <= 0x7FFFFFFF && ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporary files that saves killed part way left in `folder`.
+// Best effort: a file that cannot be removed is left for a later save.
+void RemoveStaleTemps(const fs::path& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    const std::optional<std::uint64_t> process = TempNameProcess(name);
+    if (!process) continue;
+    struct stat info;
+    if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid() || now - info.st_mtime < kStaleTempSeconds || !ProcessHasEnded(*process)) {
+      continue;
+    }
+    ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  }
+  ::closedir(dir);
+}
+
+bool WriteAll(int fd, const Bytes& bytes, int* error) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -61,10 +113,142 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes, int* error) {
   return true;
 }
 
-SaveResult CloseRemoveAndFail(int fd, const fs::path& temp, int error) {
-  ::close(fd);
+// Writes `bytes` at the start of `fd` and cuts the file to their length.
+bool Overwrite(int fd, const Bytes& bytes, int* error) {
+  if (::lseek(fd, 0, SEEK_SET) != 0 || ::ftruncate(fd, 0) != 0) {
+    *error = errno;
+    return false;
+  }
+  if (!WriteAll(fd, bytes, error)) return false;
+  if (::fsync(fd) != 0) {
+    *error = errno;
+    return false;
+  }
+  return true;
+}
+
+// Creates a new file named by `make_name` beside `target`; -1 with `error`.
+template <class MakeName>
+int CreateBeside(const fs::path& target, MakeName make_name, mode_t mode, fs::path* created, int* error) {
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    *created = FolderOf(target) / make_name(target.filename().string(), static_cast<std::uint64_t>(::getpid()), attempt);
+    const int fd = ::open(created->c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) {
+      *error = errno;
+      return -1;
+    }
+  }
+  *error = EEXIST;
+  return -1;
+}
+
+// Gives the temporary file the old file's owner, group and mode (setgid and
+// the like included: chown clears them, so the mode comes second). False
+// when the owner or group could not be given.
+bool TakeOverOwnerAndMode(int fd, const struct stat& existing) {
+  const bool owned = ::fchown(fd, existing.st_uid, existing.st_gid) == 0;
+  // Best effort: a file system without permission bits must not fail the save.
+  (void)::fchmod(fd, existing.st_mode & 07777);
+  return owned;
+}
+
+SaveResult Discard(int fd, const fs::path& temp, int error) {
+  if (fd >= 0) ::close(fd);
   ::unlink(temp.c_str());
   return SaveFailed(static_cast<unsigned long>(error));
+}
+
+// The rewrite in place: a complete copy of the old contents goes beside the
+// target first; then the target is overwritten. Undone from the copy on a
+// failure; the copy stays, and the message names it, only if that fails too.
+SaveResult RewriteInPlace(const fs::path& target, const Bytes& old_bytes, const Bytes& bytes) {
+  fs::path backup;
+  int error = 0;
+  const int copy = CreateBeside(target, BackupName<char>, 0600, &backup, &error);
+  if (copy < 0) return SaveFailed(NoTempFileText(FolderOf(target).string(), ErrnoText(error)));
+  if (!WriteAll(copy, old_bytes, &error) || ::fsync(copy) != 0) {
+    if (error == 0) error = errno;
+    Discard(copy, backup, error);
+    return SaveFailed(LeftAsItWasText(ErrnoText(error)));
+  }
+  ::close(copy);
+
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    error = errno;
+    Discard(-1, backup, error);
+    return SaveFailed(LeftAsItWasText(ErrnoText(error)));
+  }
+  if (Overwrite(fd, bytes, &error)) {
+    if (::close(fd) != 0) return SaveFailed(OldContentsKeptText(ErrnoText(errno), backup.string()));
+    ::unlink(backup.c_str());
+    return SaveSucceeded();
+  }
+  int undo_error = 0;
+  const bool undone = Overwrite(fd, old_bytes, &undo_error);
+  ::close(fd);
+  if (!undone) return SaveFailed(OldContentsKeptText(ErrnoText(error), backup.string()));
+  ::unlink(backup.c_str());
+  return SaveFailed(LeftAsItWasText(ErrnoText(error)));
+}
+
+std::optional<Bytes> ReadWhole(const fs::path& path, int* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    *error = errno;
+    return std::nullopt;
+  }
+  Bytes bytes;
+  std::uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *error = errno;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// The usual save: a temporary copy renamed over the target. nullopt, with
+// nothing left behind, when the copy could not be given the old file's owner
+// or group: the caller then rewrites in place.
+std::optional<SaveResult> ReplaceByRename(const fs::path& target, const Bytes& bytes, const struct stat* existing) {
+  fs::path temp;
+  int error = 0;
+  // A new file's mode is the umask's choice; a replacement starts private
+  // and takes the old file's mode once it has its owner.
+  const int fd = CreateBeside(target, TempName<char>, existing ? 0600 : 0666, &temp, &error);
+  if (fd < 0) return SaveFailed(NoTempFileText(FolderOf(target).string(), ErrnoText(error)));
+  if (existing && !TakeOverOwnerAndMode(fd, *existing)) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return std::nullopt;
+  }
+  if (!WriteAll(fd, bytes, &error)) return Discard(fd, temp, error);
+  if (::fsync(fd) != 0) return Discard(fd, temp, errno);
+  if (::close(fd) != 0) return Discard(-1, temp, errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return Discard(-1, temp, errno);
+  return SaveSucceeded();
+}
+
+// Why `target` may not be saved over as it stands; nullopt when it may.
+std::optional<SaveResult> RefusalOf(const fs::path& target, const struct stat& existing) {
+  // Devices, FIFOs, sockets and folders are never replaced nor opened.
+  const std::string kind = KindOf(existing.st_mode);
+  if (!kind.empty()) return SaveFailed(NotARegularFileText(kind));
+  // An existing target must be writable as it stands: renaming over it would
+  // otherwise get past a read-only file that opening it for writing refuses.
+  const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (probe < 0) return SaveFailed(static_cast<unsigned long>(errno));
+  ::close(probe);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -74,46 +258,23 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
   int error = 0;
   if (!ResolveLinks(path, &target, &error)) return SaveFailed(static_cast<unsigned long>(error));
 
-  // An existing target must be writable as it stands: renaming over it would
-  // otherwise get past a read-only file that opening it for writing refuses.
   struct stat existing;
   const bool target_exists = ::stat(target.c_str(), &existing) == 0;
   if (target_exists) {
-    const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (probe < 0) return SaveFailed(static_cast<unsigned long>(errno));
-    ::close(probe);
+    if (std::optional<SaveResult> refusal = RefusalOf(target, existing)) return *refusal;
   }
+  RemoveStaleTemps(FolderOf(target));
 
-  const std::vector<std::uint8_t> bytes = FileBytes(candidate, format);
-
-  fs::path temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
-    temp = target.parent_path() /
-           ("." + target.filename().string() + "." +
-            UniqueSuffix<char>(static_cast<std::uint64_t>(::getpid()), attempt) + ".tmp");
-    // 0666 so that the umask decides a new file's mode, as for any created file.
-    fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return SaveFailed(static_cast<unsigned long>(errno));
+  const Bytes bytes = FileBytes(candidate, format);
+  // A rename would give the other names of a hard-linked file the old bytes.
+  if (!target_exists || existing.st_nlink == 1) {
+    if (std::optional<SaveResult> replaced = ReplaceByRename(target, bytes, target_exists ? &existing : nullptr)) {
+      return *replaced;
+    }
   }
-  if (fd < 0) return SaveFailed(EEXIST);
-
-  // Best effort: a file system without permission bits must not fail the save.
-  if (target_exists) (void)::fchmod(fd, existing.st_mode & 0777);
-
-  if (!WriteAll(fd, bytes, &error)) return CloseRemoveAndFail(fd, temp, error);
-  if (::fsync(fd) != 0) return CloseRemoveAndFail(fd, temp, errno);
-  if (::close(fd) != 0) {
-    error = errno;
-    ::unlink(temp.c_str());
-    return SaveFailed(static_cast<unsigned long>(error));
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    error = errno;
-    ::unlink(temp.c_str());
-    return SaveFailed(static_cast<unsigned long>(error));
-  }
-  return SaveSucceeded();
+  const std::optional<Bytes> old_bytes = ReadWhole(target, &error);
+  if (!old_bytes) return SaveFailed(LeftAsItWasText(ErrnoText(error)));
+  return RewriteInPlace(target, *old_bytes, bytes);
 }
 
 }  // namespace wavelode

@@ -1,5 +1,5 @@
 // The POSIX half of the source file: a descriptor read with pread, so that
-// no shared file position can go stale.
+// no shared file position can go stale; or read forward when it is a stream.
 #include "files/SourceFile.h"
 
 #include <cerrno>
@@ -13,56 +13,99 @@
 
 namespace wavelode {
 
-SourceFile::~SourceFile() { Close(); }
+namespace {
+
+class DescriptorReader : public ForwardReader {
+ public:
+  explicit DescriptorReader(int fd) : fd_(fd) {}
+  std::size_t ReadSome(std::uint8_t* out, std::size_t n, std::string* error) override {
+    for (;;) {
+      const ssize_t got = ::read(fd_, out, n);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno == EINTR) continue;
+      *error = SystemErrorText(static_cast<unsigned long>(errno));
+      return 0;
+    }
+  }
+
+ private:
+  int fd_;  // owned by the SourceFile
+};
+
+SourceError Refuse(int fd, SourceError kind, const std::string& why, std::string* reason) {
+  if (reason) *reason = why;
+  ::close(fd);
+  return kind;
+}
+
+}  // namespace
 
 SourceError SourceFile::Open(const std::filesystem::path& path, std::string* reason) {
   Close();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (reason) *reason = SystemErrorText(static_cast<unsigned long>(errno));
     return SourceError::kCannotOpen;
   }
   struct stat info;
   if (::fstat(fd, &info) != 0) {
-    if (reason) *reason = SystemErrorText(static_cast<unsigned long>(errno));
-    ::close(fd);
-    return SourceError::kCannotOpen;
+    return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(static_cast<unsigned long>(errno)), reason);
   }
   // A folder opens read-only on POSIX; reading it would fail later and less clearly.
-  if (S_ISDIR(info.st_mode)) {
-    if (reason) *reason = SystemErrorText(EISDIR);
-    ::close(fd);
-    return SourceError::kCannotOpen;
+  if (S_ISDIR(info.st_mode)) return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(EISDIR), reason);
+  // Reads then wait for data as usual; a FIFO without a writer reads as empty.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(static_cast<unsigned long>(errno)), reason);
   }
-  const std::int64_t size = static_cast<std::int64_t>(info.st_size);
-  if (size >= kMaxSourceSize) {
-    if (reason) *reason = SourceTooLargeText();
-    ::close(fd);
-    return SourceError::kTooLarge;
+
+  std::int64_t size = static_cast<std::int64_t>(info.st_size);
+  if (S_ISBLK(info.st_mode)) {
+    // A disk or partition can be read at offsets; its size is its end.
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0) {
+      return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(static_cast<unsigned long>(errno)), reason);
+    }
+    size = static_cast<std::int64_t>(end);
+  } else if (!S_ISREG(info.st_mode)) {
+    stream_ = std::make_unique<StreamWindow>(std::make_unique<DescriptorReader>(fd), kMaxSourceSize,
+                                             SourceTooLargeText());
+    size = kMaxSourceSize - 1;
   }
+  if (size >= kMaxSourceSize) return Refuse(fd, SourceError::kTooLarge, SourceTooLargeText(), reason);
   handle_ = fd;
   size_ = size;
   return SourceError::kNone;
 }
 
-void SourceFile::Close() {
-  if (handle_ != kClosed) ::close(static_cast<int>(handle_));
-  handle_ = kClosed;
-  size_ = 0;
-}
+void SourceFile::CloseFile() { ::close(static_cast<int>(handle_)); }
 
-std::size_t SourceFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) {
-  if (handle_ == kClosed || offset < 0) return 0;
+std::size_t SourceFile::ReadFileAt(std::int64_t offset, std::uint8_t* out, std::size_t n) {
   const int fd = static_cast<int>(handle_);
   std::size_t done = 0;
   while (done < n) {
     const ssize_t got = ::pread(fd, out + done, n - done,
                                 static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // end of the data, or a read error: report what arrived
+    if (got < 0) {
+      NoteReadError(SystemErrorText(static_cast<unsigned long>(errno)));
+      break;
+    }
+    if (got == 0) break;  // the end of the data
     done += static_cast<std::size_t>(got);
   }
   return done;
+}
+
+std::optional<std::int64_t> SourceFile::MeasureFile(std::string* reason) const {
+  struct stat info;
+  if (::fstat(static_cast<int>(handle_), &info) != 0) {
+    if (reason) *reason = SystemErrorText(static_cast<unsigned long>(errno));
+    return std::nullopt;
+  }
+  if (S_ISBLK(info.st_mode)) return size_;
+  return static_cast<std::int64_t>(info.st_size);
 }
 
 }  // namespace wavelode

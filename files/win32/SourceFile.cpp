@@ -1,5 +1,6 @@
 // The Windows half of the source file: a handle read at explicit offsets
-// (OVERLAPPED), so that no shared file position can go stale.
+// (OVERLAPPED), so that no shared file position can go stale; or read
+// forward when it is a pipe or a character device.
 #include "files/SourceFile.h"
 
 #include <windows.h>
@@ -10,13 +11,39 @@
 
 namespace wavelode {
 
-SourceFile::~SourceFile() { Close(); }
+namespace {
+
+class HandleReader : public ForwardReader {
+ public:
+  explicit HandleReader(HANDLE handle) : handle_(handle) {}
+  std::size_t ReadSome(std::uint8_t* out, std::size_t n, std::string* error) override {
+    DWORD arrived = 0;
+    if (ReadFile(handle_, out, static_cast<DWORD>(n), &arrived, nullptr)) return arrived;
+    const DWORD code = GetLastError();
+    // The writer closing its end is how a pipe ends.
+    if (code != ERROR_BROKEN_PIPE && code != ERROR_HANDLE_EOF) *error = SystemErrorText(code);
+    return 0;
+  }
+
+ private:
+  HANDLE handle_;  // owned by the SourceFile
+};
+
+SourceError Refuse(HANDLE handle, SourceError kind, const std::string& why, std::string* reason) {
+  if (reason) *reason = why;
+  CloseHandle(handle);
+  return kind;
+}
+
+}  // namespace
 
 SourceError SourceFile::Open(const std::filesystem::path& path, std::string* reason) {
   Close();
-  // Sharing writes too: the user may well search a file another program has open.
-  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Sharing everything: other programs may go on writing, renaming or
+  // deleting the file while it is searched.
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // A folder refuses a plain open with "access denied", which would mislead.
@@ -28,36 +55,31 @@ SourceError SourceFile::Open(const std::filesystem::path& path, std::string* rea
     }
     return SourceError::kCannotOpen;
   }
-  BY_HANDLE_FILE_INFORMATION info;
-  LARGE_INTEGER size;
-  if (!GetFileInformationByHandle(handle, &info) || !GetFileSizeEx(handle, &size)) {
-    if (reason) *reason = SystemErrorText(GetLastError());
-    CloseHandle(handle);
-    return SourceError::kCannotOpen;
+  std::int64_t size = 0;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    stream_ = std::make_unique<StreamWindow>(std::make_unique<HandleReader>(handle), kMaxSourceSize,
+                                             SourceTooLargeText());
+    size = kMaxSourceSize - 1;
+  } else {
+    BY_HANDLE_FILE_INFORMATION info;
+    LARGE_INTEGER measured;
+    if (!GetFileInformationByHandle(handle, &info) || !GetFileSizeEx(handle, &measured)) {
+      return Refuse(handle, SourceError::kCannotOpen, SystemErrorText(GetLastError()), reason);
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      return Refuse(handle, SourceError::kCannotOpen, "Is a directory", reason);
+    }
+    size = measured.QuadPart;
   }
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-    if (reason) *reason = "Is a directory";
-    CloseHandle(handle);
-    return SourceError::kCannotOpen;
-  }
-  if (size.QuadPart >= kMaxSourceSize) {
-    if (reason) *reason = SourceTooLargeText();
-    CloseHandle(handle);
-    return SourceError::kTooLarge;
-  }
+  if (size >= kMaxSourceSize) return Refuse(handle, SourceError::kTooLarge, SourceTooLargeText(), reason);
   handle_ = reinterpret_cast<std::intptr_t>(handle);
-  size_ = size.QuadPart;
+  size_ = size;
   return SourceError::kNone;
 }
 
-void SourceFile::Close() {
-  if (handle_ != kClosed) CloseHandle(reinterpret_cast<HANDLE>(handle_));
-  handle_ = kClosed;
-  size_ = 0;
-}
+void SourceFile::CloseFile() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
 
-std::size_t SourceFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) {
-  if (handle_ == kClosed || offset < 0) return 0;
+std::size_t SourceFile::ReadFileAt(std::int64_t offset, std::uint8_t* out, std::size_t n) {
   const HANDLE file = reinterpret_cast<HANDLE>(handle_);
   std::size_t done = 0;
   while (done < n) {
@@ -67,14 +89,25 @@ std::size_t SourceFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size
     where.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(at) >> 32);
     DWORD arrived = 0;
     const DWORD wanted = static_cast<DWORD>(n - done);
-    // Past the end ReadFile fails with ERROR_HANDLE_EOF or reads nothing.
-    if (!ReadFile(file, out + done, wanted, &arrived, &where) ||
-        arrived == 0) {
+    if (!ReadFile(file, out + done, wanted, &arrived, &where)) {
+      // Past the end ReadFile fails with ERROR_HANDLE_EOF: no error of the file.
+      const DWORD error = GetLastError();
+      if (error != ERROR_HANDLE_EOF) NoteReadError(SystemErrorText(error));
       break;
     }
+    if (arrived == 0) break;
     done += arrived;
   }
   return done;
+}
+
+std::optional<std::int64_t> SourceFile::MeasureFile(std::string* reason) const {
+  LARGE_INTEGER measured;
+  if (!GetFileSizeEx(reinterpret_cast<HANDLE>(handle_), &measured)) {
+    if (reason) *reason = SystemErrorText(GetLastError());
+    return std::nullopt;
+  }
+  return measured.QuadPart;
 }
 
 }  // namespace wavelode

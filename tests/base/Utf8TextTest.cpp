@@ -69,5 +69,29 @@ TEST(Utf8Text, PathForDisplayKeepsTheNameAsGiven) {
   EXPECT_EQ(PathForDisplay(std::filesystem::path("a\xFF.bin")), "a\xFF.bin");
 }
 
+TEST(Utf8Text, TerminalSafeEscapesWhatATerminalWouldObey) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"plain", "rom.bin", "rom.bin"},
+      {"backslashes and spaces kept", "C:\\dumps\\my rom.bin", "C:\\dumps\\my rom.bin"},
+      {"non-ASCII kept", "\xE6\xB3\xA2\xE5\xBD\xA2.bin", "\xE6\xB3\xA2\xE5\xBD\xA2.bin"},
+      {"newline", "a\nb.bin", "a\\nb.bin"},
+      {"carriage return and tab", "a\rb\tc", "a\\rb\\tc"},
+      {"escape sequence", "\x1B[2Jx", "\\x1B[2Jx"},
+      {"NUL and DEL", std::string("a\0b\x7F", 4), "a\\x00b\\x7F"},
+      {"C1 control as UTF-8", "a\xC2\x9B" "2J", "a\\u009B2J"},
+      {"first character after C1 kept", "\xC2\xA0", "\xC2\xA0"},
+      {"stray bytes", "a\xFF\x9B.bin", "a\\xFF\\x9B.bin"},
+      {"truncated sequence", "a\xE6\xB3", "a\\xE6\\xB3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TerminalSafe(c.text), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace wavelode::test

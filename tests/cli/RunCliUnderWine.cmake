@@ -1,6 +1,8 @@
 # Runs wavelode-cli.exe under Wine: the example scan must print the expected
 # report, a missing file must exit with status 2, a Japanese file name must
-# come through the wide command line, and a save must write a full bank.
+# come through the wide command line, a save must write a full bank; saves to
+# reserved device names and folders are refused, a link is written through,
+# and a read error is reported as one.
 # Usage: cmake -DCLI=<exe> -DWINE_RUN=<scripts/wine-run.sh> -DSOURCE_DIR=<repo> -DWORK_DIR=<dir>
 #        -P RunCliUnderWine.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -64,7 +66,47 @@ if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT bank_size EQUAL 3484 OR NOT dump_siz
   string(APPEND failures "save: exits ${rc}/${rc2}, sizes ${bank_size}/${dump_size} (want 3484/256), stderr '${err}${err2}'\n")
 endif()
 
+# 5. Targets that are not regular files are refused, naming what they are;
+#    nothing appears or changes there.
+file(MAKE_DIRECTORY ${WORK_DIR}/edges/adir)
+foreach(case "NUL|the device NUL" "COM1|the device COM1" "CON.fxb|the device CON" "adir|a directory")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 kind)
+  run_cli(rc out err save examples/example.bin -o ${WORK_DIR}/edges/${name})
+  set(want "wavelode-cli: ${WORK_DIR}/edges/${name}: cannot write: it is ${kind}, not a regular file; nothing was written\n")
+  if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err STREQUAL want)
+    string(APPEND failures "save to ${name}: exit ${rc} (want 2), stdout '${out}', stderr '${err}' (want '${want}')\n")
+  endif()
+endforeach()
+file(GLOB left RELATIVE ${WORK_DIR}/edges ${WORK_DIR}/edges/*)
+if(NOT left STREQUAL "adir")
+  string(APPEND failures "after the refused saves the folder holds '${left}' (want only adir)\n")
+endif()
+
+# 6. A symbolic link is written through: it stays a link, its file gets the bank.
+file(MAKE_DIRECTORY ${WORK_DIR}/edges/real)
+file(WRITE ${WORK_DIR}/edges/real/wave.fxb "old")
+file(CREATE_LINK real/wave.fxb ${WORK_DIR}/edges/link.fxb SYMBOLIC)
+run_cli(rc out err save examples/example.bin -o ${WORK_DIR}/edges/link.fxb)
+file(SIZE ${WORK_DIR}/edges/real/wave.fxb real_size)
+if(NOT rc EQUAL 0 OR NOT IS_SYMLINK ${WORK_DIR}/edges/link.fxb OR NOT real_size EQUAL 3484)
+  string(APPEND failures "save through a link: exit ${rc}, stderr '${err}', link kept: ")
+  if(IS_SYMLINK ${WORK_DIR}/edges/link.fxb)
+    string(APPEND failures "yes")
+  else()
+    string(APPEND failures "no")
+  endif()
+  string(APPEND failures ", linked file ${real_size} bytes (want 3484)\n")
+endif()
+
+# 7. A read error is an error, not the end of the file.
+run_cli(rc out err scan Z:/proc/self/mem)
+if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "^wavelode-cli: Z:/proc/self/mem: cannot read: ")
+  string(APPEND failures "scan of Z:/proc/self/mem: exit ${rc} (want 2), stdout '${out}', stderr '${err}'\n")
+endif()
+
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()
-message(STATUS "wavelode-cli.exe under Wine: scan, error status, Japanese name and save all as expected")
+message(STATUS "wavelode-cli.exe under Wine: scan, error status, Japanese name, save, refused targets, link and read error all as expected")

@@ -277,6 +277,11 @@ TEST_P(SaveFails, LeavesEverythingAsItWas) {
   const Evidence seen = Evidence::Decode(outcome.text);
   EXPECT_FALSE(seen.ok);
   EXPECT_FALSE(seen.reason.empty());
+  if (c.obstacle == Obstacle::kReadOnlyFolder) {
+    // The folder is to blame, not the file.
+    EXPECT_EQ(seen.reason, "cannot create a temporary file in the folder " + folder.string() +
+                               ": Permission denied; nothing was written");
+  }
   EXPECT_EQ(seen.names, names_before) << "a file was left behind or removed";
   const bool old_file_there = c.target_exists && c.obstacle != Obstacle::kTargetIsAFolder;
   EXPECT_EQ(seen.target_readable, old_file_there);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,6 +155,44 @@ TEST(SourceFile, ReadsAtOffsetsUpToTheEnd) {
   EXPECT_EQ(source.Size(), 0);
   std::uint8_t byte = 0;
   EXPECT_EQ(source.ReadAt(0, &byte, 1), 0u);
+}
+
+TEST(SourceFile, TellsAReadErrorFromTheEnd) {
+  // Reading another process's memory at offset 0 fails with EIO.
+  SourceFile mem;
+  std::string reason;
+  ASSERT_EQ(mem.Open("/proc/self/mem", &reason), SourceError::kNone) << reason;
+  std::uint8_t bytes[256];
+  EXPECT_EQ(mem.ReadAt(0, bytes, sizeof bytes), 0u);
+  EXPECT_EQ(mem.ReadError(), "Input/output error");
+
+  ScratchDir dir;
+  WriteBytes(dir.Path() / "short.bin", std::vector<std::uint8_t>(100, 1));
+  SourceFile file;
+  ASSERT_EQ(file.Open(dir.Path() / "short.bin", &reason), SourceError::kNone) << reason;
+  EXPECT_EQ(file.ReadAt(0, bytes, sizeof bytes), 100u);
+  EXPECT_EQ(file.ReadError(), "") << "the end of a file is no error";
+}
+
+TEST(SourceFile, OpensAFifoWithoutAWriterAtOnceAsEmpty) {
+  ScratchDir dir;
+  const fs::path fifo = dir.Path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  // In a child with an alarm, so that a hanging open fails the test instead of hanging it.
+  const ChildOutcome outcome = RunInChild([&](std::string* text) {
+    ::alarm(5);
+    SourceFile source;
+    std::string reason;
+    const SourceError error = source.Open(fifo, &reason);
+    std::uint8_t bytes[256];
+    const std::size_t got = source.ReadAt(0, bytes, sizeof bytes);
+    const std::optional<std::int64_t> length = source.MeasureNow(&reason);
+    *text = std::to_string(static_cast<int>(error)) + " " + std::to_string(source.IsStream()) + " " +
+            std::to_string(got) + " '" + source.ReadError() + "' " + std::to_string(length.value_or(-1));
+    return true;
+  });
+  ASSERT_EQ(outcome.status, ChildOutcome::kRan) << outcome.text;
+  EXPECT_EQ(outcome.text, "0 1 0 '' 0");
 }
 
 }  // namespace

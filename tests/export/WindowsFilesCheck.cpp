@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cwctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -187,8 +188,35 @@ void CheckSourceFile(const fs::path& root) {
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   Check(writer != INVALID_HANDLE_VALUE, "an open source can still be opened for writing");
   if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+  // And others may delete it while it is searched.
+  Check(DeleteFileW(path.c_str()) != 0, "an open source can be deleted by another program");
   source.Close();
   Check(!source.IsOpen(), "closed source reports closed");
+}
+
+void CheckDevicesAndLinks(const fs::path& root) {
+  const Candidate candidate = PatternCandidate();
+  const fs::path folder = root / "edges";
+  fs::create_directory(folder);
+  for (const wchar_t* name : {L"NUL", L"COM1", L"CON.fxb", L"nul.dat"}) {
+    const SaveResult result = SaveCandidate(folder / name, candidate, SaveFormat::kBank);
+    std::wstring upper;
+    for (const wchar_t* c = name; *c != L'.' && *c != L'\0'; ++c) upper += static_cast<wchar_t>(std::towupper(*c));
+    const std::string device(upper.begin(), upper.end());
+    Check(!result.ok && result.reason == "it is the device " + device + ", not a regular file; nothing was written",
+          "reserved name " + device + " is refused", result.reason);
+  }
+  Check(CountEntries(folder) == 0, "reserved names: nothing created");
+
+  const fs::path first = folder / L"first.dat";
+  const fs::path second = folder / L"second.dat";
+  WriteBytes(first, OldContent());
+  const bool linked = CreateHardLinkW(second.c_str(), first.c_str(), nullptr) != 0;
+  Check(linked, "hard link made");
+  const SaveResult result = SaveCandidate(first, candidate, SaveFormat::kDump);
+  Check(result.ok, "hard-linked target saved", result.reason);
+  Check(ReadBytes(second) == FileBytes(candidate, SaveFormat::kDump), "the other hard link shows the new bytes");
+  Check(CountEntries(folder) == 2, "hard-linked target: no temporary file or copy left");
 }
 
 }  // namespace
@@ -204,6 +232,7 @@ int main() {
   CheckSaves(root);
   CheckRefusedSaves(root);
   CheckSourceFile(root);
+  CheckDevicesAndLinks(root);
 
   std::error_code ignored;
   fs::remove_all(root, ignored);

@@ -101,7 +101,7 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
 
   if (table.count > 99) table.count = 99;
   table.current = 0;
-  return {found, table.count};
+  return {found, table.count, std::string()};
 }
 
 }  // namespace wavelode::reference

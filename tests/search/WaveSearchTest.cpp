@@ -225,3 +225,56 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace wavelode
+
+namespace wavelode {
+namespace {
+
+// A read that fails is not the end of the data: the search stops there and
+// leaves nothing in the table; a short read with no error keeps what was found.
+struct ReadFailureCase {
+  std::string name;
+  std::vector<std::uint8_t> source;
+  std::int64_t failAt;
+  std::string error;
+  std::vector<std::int32_t> shown;
+  std::int32_t count;
+};
+
+class ReadFailureTest : public testing::TestWithParam<ReadFailureCase> {};
+
+TEST_P(ReadFailureTest, StopsAndKeepsNothingOnlyWhenTheReadFailed) {
+  const ReadFailureCase& c = GetParam();
+  test::FailingSource source(c.source, c.failAt, c.error);
+  const SearchRun run = Search(source);
+
+  EXPECT_EQ(run.outcome.readError, c.error);
+  EXPECT_EQ(run.shown, c.shown);
+  EXPECT_EQ(run.outcome.count, c.count);
+  EXPECT_EQ(run.outcome.found, c.count > 0);
+  EXPECT_EQ(run.table->count, c.count);
+  if (c.count == 0) {
+    EXPECT_EQ(run.table->entries[0].score, 0) << "a candidate of the half-read source was kept";
+    EXPECT_EQ(Bytes(run.table->entries[0].samples), std::vector<std::uint8_t>(256, 0));
+  }
+}
+
+// An accepted block (score 200) at offset 0, then crossing blocks scoring
+// below 200 for more than one read window.
+std::vector<std::uint8_t> AcceptedThenLongWalk() {
+  return Concat({Bytes(test::BlockScoring(200)), {0x10}, test::Repeated(test::FlatThen(0, 8), 70000)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ReadFailureTest,
+    testing::Values(
+        ReadFailureCase{"FirstReadFails", AlternatingRun(400), 0, "Input/output error", {}, 0},
+        // The walk shows the last block that crossed before the read came
+        // back short, whether or not that was a failure.
+        ReadFailureCase{"LaterWindowFails", AcceptedThenLongWalk(), 66000, "Input/output error",
+                        {66000 - 256}, 0},
+        ReadFailureCase{"ShortReadWithoutErrorKeepsTheFound", AcceptedThenLongWalk(), 66000, "",
+                        {66000 - 256}, 1}),
+    [](const testing::TestParamInfo<ReadFailureCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace wavelode

@@ -18,14 +18,15 @@ struct MessageCase {
 TEST(UserMessages, HaveTheirExactTextAndType) {
   const std::wstring path = L"C:\\データ\\rom.bin";
   const MessageCase cases[] = {
-      {"nothing found", SearchReportMessage({false, 0}),
+      {"nothing found", SearchReportMessage({false, 0, ""}),
        L"波形らしきデータは見つかりませんでした", 0x00},
-      {"one found", SearchReportMessage({true, 1}), L"波形データ候補が 1組あります", 0x40},
-      {"99 found", SearchReportMessage({true, 99}), L"波形データ候補が 99組あります", 0x40},
+      {"one found", SearchReportMessage({true, 1, ""}), L"波形データ候補が 1組あります", 0x40},
+      {"99 found", SearchReportMessage({true, 99, ""}), L"波形データ候補が 99組あります", 0x40},
       {"cannot open", CannotOpenMessage(path),
        L"指定したファイル：C:\\データ\\rom.bin は，存在しません。", 0x00},
       {"refused source that cannot open", SourceErrorMessage(SourceError::kCannotOpen, path),
        L"指定したファイル：C:\\データ\\rom.bin は，存在しません。", 0x00},
+      {"read error", ReadErrorMessage(path), L"指定したファイル：C:\\データ\\rom.bin 読み込みできません。", 0x00},
       {"cannot write", SaveReportMessage(false, path),
        L"指定したファイル：C:\\データ\\rom.bin 書き込みできません。", 0x00},
       {"saved", SaveReportMessage(true, path), L"C:\\データ\\rom.bin に保存しました", 0x40},

@@ -113,6 +113,11 @@ run_driver work-open-refused "$z\\missing.bin" missing || true
 run_driver work-show "$z\\five.expect" 4 2 || true
 run_driver work-save "$z\\unused.fxb" missing none cancelled || true
 
+# A source whose read fails (the program reading its own memory at offset
+# 0 gets EIO): the message, and nothing of it is kept.
+run_driver work-read-error 'Z:\proc\self\mem' || true
+run_driver work-search "$z\\five.bin" "$z\\five.expect" || true
+
 # A source of 2 GiB or more (sparse) is refused and changes nothing.
 truncate -s 2G "$work/huge.bin"
 run_driver work-open-refused "$z\\huge.bin" too-large || true

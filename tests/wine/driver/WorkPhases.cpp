@@ -382,6 +382,24 @@ void RunOpenRefused(const std::wstring& file, const std::wstring& why) {
   CheckUnchanged(before, TakeSnapshot(main), what);
 }
 
+// A source that fails to read part way: the message, then nothing of it on
+// show and nothing to browse or save.
+void RunReadError(const std::wstring& file) {
+  HWND main = RequireMain();
+  if (!main) return;
+  const std::wstring what = L"read error " + NameOf(file);
+  HWND dialog = OpenBrowseDialog(main, what);
+  if (!dialog) return;
+  Check(ChooseFile(dialog, file) && WaitForClosed(dialog, kStepMs), what + L": chosen");
+  HWND box = ExpectMessageBox(main, what, L"指定したファイル：" + file + L" 読み込みできません。", BoxIcon::kExclamation);
+  if (box) PressAndWaitClosed(box, IDOK, what + L" message");
+  Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs), what + L": window takes input");
+  Check(ListLines(main).empty(), what + L": no wave lines on show");
+  for (const int id : {kPrevId, kNextId, kSaveId, kPlusId, kMinusId}) {
+    Check(!IsEnabled(main, id), what + L": button " + std::to_wstring(id) + L" disabled");
+  }
+}
+
 void RunSave(const std::vector<std::wstring>& args) {
   HWND main = RequireMain();
   if (!main) return;
@@ -459,6 +477,8 @@ bool RunWorkPhase(const std::wstring& phase, const std::vector<std::wstring>& ar
     RunView(args.size() == 1 && args[0] == L"black" ? std::vector<std::wstring>{} : expanded);
   } else if (phase == L"work-open-refused") {
     RunOpenRefused(arg(0), arg(1));
+  } else if (phase == L"work-read-error") {
+    RunReadError(arg(0));
   } else if (phase == L"work-save") {
     RunSave(args);
   } else if (phase == L"work-close") {

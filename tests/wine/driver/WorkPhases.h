@@ -17,6 +17,7 @@ namespace driver {
 //   work-view black|EXPECT RANK WAVE      the view now and after a repaint
 //   work-open-refused FILE missing|too-large
 //       a file that cannot be opened, or one of 2 GiB or more, changes nothing
+//   work-read-error FILE                  a source whose read fails: the message, nothing kept
 //   work-save TYPED PROPOSED PROMPT OUTCOME [PATH]
 //       PROMPT none|yes|no, OUTCOME saved|failed|cancelled, PATH as the
 //       message names it (default TYPED)

@@ -2,6 +2,8 @@
 # test (only the process started here), run driver phases and tally their
 # checks, take screenshots. Sourced; the caller sets $driver and $wine_run
 # (scripts/wine-run.sh, which starts a Windows program).
+# shellcheck shell=bash
+# shellcheck disable=SC2154  # $driver and $wine_run come from the caller
 
 app_pid=""
 passed=0
@@ -87,8 +89,8 @@ summary() {
 # check_glyphs NAME SHOT "shot's l t r b on screen" "area's l t r b on screen" TEXT:
 # the area shows TEXT's characters as glyphs, not as the boxes of a missing font.
 check_glyphs() {
-  local name=$1 shot=$2 sl st sr sb l t r b
-  read -r sl st sr sb <<<"$3"
+  local name=$1 shot=$2 sl st l t r b
+  read -r sl st _ _ <<<"$3"
   read -r l t r b <<<"$4"
   if [ -z "$b" ] || [ -z "$st" ]; then result FAIL "$name" "no rectangle"; return; fi
   local said

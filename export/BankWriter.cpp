@@ -82,20 +82,20 @@ constexpr std::uint8_t kSampleToParam[16][kParamSize] = {
 };
 
 // "Wave No.m" with its NUL; the rest of the buffer is already zero.
-void FormatProgramName(int wave_number, std::uint8_t (&name)[kNameBufferSize]) {
+void FormatProgramName(int waveNumber, std::uint8_t (&name)[kNameBufferSize]) {
   static constexpr char kPrefix[] = "Wave No.";
   std::size_t i = 0;
   for (; kPrefix[i] != '\0'; ++i) name[i] = static_cast<std::uint8_t>(kPrefix[i]);
-  name[i] = static_cast<std::uint8_t>('0' + wave_number);  // 1..8: one digit
+  name[i] = static_cast<std::uint8_t>('0' + waveNumber);  // 1..8: one digit
 }
 
-bool WriteProgram(const Candidate& candidate, int wave_number, ByteSink& sink) {
+bool WriteProgram(const Candidate& candidate, int waveNumber, ByteSink& sink) {
   std::uint8_t name[kNameBufferSize] = {};
-  FormatProgramName(wave_number, name);
+  FormatProgramName(waveNumber, name);
   if (!sink.Write(kProgramHeader, sizeof kProgramHeader)) return false;
   if (!sink.Write(name, sizeof name)) return false;
   if (!sink.Write(kProgramTail, sizeof kProgramTail)) return false;
-  const std::uint8_t* wave = candidate.samples.data() + kWaveLength * (wave_number - 1);
+  const std::uint8_t* wave = candidate.samples.data() + kWaveLength * (waveNumber - 1);
   for (int j = 0; j < kWaveLength; ++j) {
     // Stored samples passed the nibble test, so they index the table directly;
     // the mask only keeps a corrupt candidate from reading past it.
@@ -109,8 +109,8 @@ bool WriteProgram(const Candidate& candidate, int wave_number, ByteSink& sink) {
 bool WriteBank(const Candidate& candidate, ByteSink& sink) {
   if (!sink.Write(kBankHeader, sizeof kBankHeader)) return false;
   for (int round = 0; round < 2; ++round) {
-    for (int wave_number = 1; wave_number <= kWaveCount; ++wave_number) {
-      if (!WriteProgram(candidate, wave_number, sink)) return false;
+    for (int waveNumber = 1; waveNumber <= kWaveCount; ++waveNumber) {
+      if (!WriteProgram(candidate, waveNumber, sink)) return false;
     }
   }
   return true;

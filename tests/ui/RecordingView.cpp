@@ -51,50 +51,50 @@ std::string Utf8(const std::wstring& text) { return Utf8FromUtf16(text); }
 class RecordingView::RecordedSource : public MemorySource {
  public:
   RecordedSource(RecordingView& view, std::wstring path, std::vector<std::uint8_t> bytes)
-      : MemorySource(std::move(bytes)), m_view(view), m_path(std::move(path)) {
-    ++m_view.m_openSources;
+      : MemorySource(std::move(bytes)), view_(view), path_(std::move(path)) {
+    ++view_.openSources_;
   }
   ~RecordedSource() override {
-    --m_view.m_openSources;
-    m_view.Record("close source " + Quoted(m_path));
+    --view_.openSources_;
+    view_.Record("close source " + Quoted(path_));
   }
 
  private:
-  RecordingView& m_view;
-  std::wstring m_path;
+  RecordingView& view_;
+  std::wstring path_;
 };
 
 std::string RecordingView::Calls() const {
   std::string text;
-  for (const std::string& line : m_calls) text += line + "\n";
+  for (const std::string& line : calls_) text += line + "\n";
   return text;
 }
 
 std::string RecordingView::BoundValues() const {
-  return "file " + Quoted(m_state.m_strFileName) + ", wave " + Quoted(m_state.m_strWaveNo) +
-         ", position " + Quoted(m_state.m_strPosition) + ", slider " +
-         std::to_string(m_state.m_nSliderPos) + ", candidate " + Quoted(m_state.m_strCandidate) +
-         ", score " + Quoted(m_state.m_strScore);
+  return "file " + Quoted(state_.m_strFileName) + ", wave " + Quoted(state_.m_strWaveNo) +
+         ", position " + Quoted(state_.m_strPosition) + ", slider " +
+         std::to_string(state_.m_nSliderPos) + ", candidate " + Quoted(state_.m_strCandidate) +
+         ", score " + Quoted(state_.m_strScore);
 }
 
 std::string RecordingView::Describe() const {
   std::string text = "buttons:";
   for (WaveScanButton button : kButtonsInWindowOrder) {
-    const auto found = m_enabled.find(button);
-    const bool enabled = found != m_enabled.end() && found->second;
+    const auto found = enabled_.find(button);
+    const bool enabled = found != enabled_.end() && found->second;
     text += std::string(" ") + Caption(button) + (enabled ? " on" : " off");
   }
-  text += "\nlist: " + std::to_string(m_list.size()) + " lines";
-  if (!m_list.empty()) text += ", first " + Quoted(m_list.front());
-  text += "\nview: " + m_viewContent;
-  text += "\nshown: " + m_shown;
-  text += "\npath " + Quoted(m_state.m_strPathName) + ", name " + Quoted(m_state.m_strOpenName) +
-          ", extension " + Quoted(m_state.m_strFileExt) + ", title " +
-          Quoted(m_state.m_strFileTitle);
-  text += "\ncurrent " + std::to_string(m_state.m_candidates.current) + ", count " +
-          std::to_string(m_state.m_candidates.count) + ", wave " + std::to_string(m_state.m_nWave) +
-          ", sources open " + std::to_string(m_openSources) +
-          (m_state.m_pFile ? ", m_pFile set" : "") + "\n";
+  text += "\nlist: " + std::to_string(list_.size()) + " lines";
+  if (!list_.empty()) text += ", first " + Quoted(list_.front());
+  text += "\nview: " + viewContent_;
+  text += "\nshown: " + shown_;
+  text += "\npath " + Quoted(state_.m_strPathName) + ", name " + Quoted(state_.m_strOpenName) +
+          ", extension " + Quoted(state_.m_strFileExt) + ", title " +
+          Quoted(state_.m_strFileTitle);
+  text += "\ncurrent " + std::to_string(state_.m_candidates.current) + ", count " +
+          std::to_string(state_.m_candidates.count) + ", wave " + std::to_string(state_.m_nWave) +
+          ", sources open " + std::to_string(openSources_) +
+          (state_.m_pFile ? ", m_pFile set" : "") + "\n";
   return text;
 }
 
@@ -146,22 +146,22 @@ int RecordingView::ShowMessage(const std::wstring& text, unsigned type) {
 }
 
 void RecordingView::UpdateBoundValues() {
-  m_shown = BoundValues();
-  Record("update " + m_shown);
+  shown_ = BoundValues();
+  Record("update " + shown_);
 }
 
 void RecordingView::EnableButton(WaveScanButton button, bool enable) {
-  m_enabled[button] = enable;
+  enabled_[button] = enable;
   Record(std::string(enable ? "enable " : "disable ") + Caption(button));
 }
 
 void RecordingView::ResetWaveList() {
-  m_list.clear();
+  list_.clear();
   Record("reset list");
 }
 
 void RecordingView::AddWaveListLine(const std::wstring& line) {
-  m_list.push_back(line);
+  list_.push_back(line);
   Record("add line " + Quoted(line));
 }
 
@@ -170,7 +170,7 @@ bool RecordingView::BlankWaveView() {
     Record("blank view: no device context");
     return false;
   }
-  m_viewContent = "black";
+  viewContent_ = "black";
   Record("blank view");
   return true;
 }
@@ -178,7 +178,7 @@ bool RecordingView::BlankWaveView() {
 void RecordingView::DrawWaveBars(const std::uint8_t* samples) {
   std::string bars = "bars ";
   for (int i = 0; i < kWaveLength; ++i) bars += Hex(samples[i]);
-  m_viewContent = bars;
+  viewContent_ = bars;
   Record("draw " + bars);
 }
 

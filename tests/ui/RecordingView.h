@@ -21,7 +21,7 @@ std::string Utf8(const std::wstring& text);
 class RecordingView : public WaveScanView {
  public:
   // `state` is read at every push of the bound values.
-  explicit RecordingView(const WaveScanState& state) : m_state(state) {}
+  explicit RecordingView(const WaveScanState& state) : state_(state) {}
 
   // The disk: sources that open, with their bytes; sources the system
   // refuses, with the reason; paths where a save fails. Any other path to
@@ -37,7 +37,7 @@ class RecordingView : public WaveScanView {
 
   // Every call so far, one per line, each line ended by "\n".
   std::string Calls() const;
-  void ForgetCalls() { m_calls.clear(); }
+  void ForgetCalls() { calls_.clear(); }
 
   // What the window shows now, then the members that are not on show.
   std::string Describe() const;
@@ -57,16 +57,16 @@ class RecordingView : public WaveScanView {
  private:
   class RecordedSource;
 
-  void Record(std::string line) { m_calls.push_back(std::move(line)); }
+  void Record(std::string line) { calls_.push_back(std::move(line)); }
   std::string BoundValues() const;
 
-  const WaveScanState& m_state;
-  std::vector<std::string> m_calls;
-  std::map<WaveScanButton, bool> m_enabled;
-  std::vector<std::wstring> m_list;
-  std::string m_viewContent = "black";
-  std::string m_shown = "nothing pushed yet";
-  int m_openSources = 0;
+  const WaveScanState& state_;
+  std::vector<std::string> calls_;
+  std::map<WaveScanButton, bool> enabled_;
+  std::vector<std::wstring> list_;
+  std::string viewContent_ = "black";
+  std::string shown_ = "nothing pushed yet";
+  int openSources_ = 0;
 };
 
 }  // namespace wavelode::test

@@ -32,52 +32,52 @@ std::vector<std::uint8_t> FramedBlock(const WaveBlock& block) {
 class Window {
  public:
   Window()
-      : m_state(std::make_unique<WaveScanState>()),
-        m_view(*m_state),
+      : state_(std::make_unique<WaveScanState>()),
+        view_(*state_),
         // A clock that stands still: the search shows its first position
         // and, before its report, the last one.
-        m_commands(*m_state, m_view, [] { return std::int64_t{0}; }) {
+        commands_(*state_, view_, [] { return std::int64_t{0}; }) {
     // Three different waves, then five copies of a fourth; index exactly 200.
-    m_view.sources[LR"(C:\data\one.bin)"] = FramedBlock(BlockScoring(200));
+    view_.sources[LR"(C:\data\one.bin)"] = FramedBlock(BlockScoring(200));
     // Offsets 0 and 1, both 352: 7, 8, 7, 8, ... and 8, 7, 8, 7, ...
-    m_view.sources[LR"(C:\data\two.bin)"] = AlternatingRun(257);
+    view_.sources[LR"(C:\data\two.bin)"] = AlternatingRun(257);
     // Offsets 0..999 all accepted.
-    m_view.sources[LR"(C:\data\many.bin)"] = AlternatingRun(1255);
-    m_view.sources[LR"(C:\data\text.bin)"] = std::vector<std::uint8_t>(300, 'a');
-    m_view.sources[LR"(C:\data\empty.bin)"] = {};
-    m_view.refusals[LR"(D:\huge.img)"] = SourceError::kTooLarge;
-    m_view.unwritable.insert(LR"(C:\locked\one.fxb)");
+    view_.sources[LR"(C:\data\many.bin)"] = AlternatingRun(1255);
+    view_.sources[LR"(C:\data\text.bin)"] = std::vector<std::uint8_t>(300, 'a');
+    view_.sources[LR"(C:\data\empty.bin)"] = {};
+    view_.refusals[LR"(D:\huge.img)"] = SourceError::kTooLarge;
+    view_.unwritable.insert(LR"(C:\locked\one.fxb)");
 
     // As the dialog opens: the members pushed, wave 0, the five disabled.
-    m_state->m_nWave = 0;
-    m_view.UpdateBoundValues();
-    m_commands.DisableNavigationAndSave();
-    m_view.ForgetCalls();
+    state_->m_nWave = 0;
+    view_.UpdateBoundValues();
+    commands_.DisableNavigationAndSave();
+    view_.ForgetCalls();
   }
 
-  RecordingView& View() { return m_view; }
+  RecordingView& View() { return view_; }
 
   void Run(Press press) {
     switch (press) {
       case kBrowse:
-        return m_commands.OnBrowseAndSearch();
+        return commands_.OnBrowseAndSearch();
       case kPrev:
-        return m_commands.OnPrevCandidate();
+        return commands_.OnPrevCandidate();
       case kNext:
-        return m_commands.OnNextCandidate();
+        return commands_.OnNextCandidate();
       case kPlus:
-        return m_commands.OnWavePlus();
+        return commands_.OnWavePlus();
       case kMinus:
-        return m_commands.OnWaveMinus();
+        return commands_.OnWaveMinus();
       case kSave:
-        return m_commands.OnSave();
+        return commands_.OnSave();
     }
   }
 
  private:
-  std::unique_ptr<WaveScanState> m_state;  // about 0.8 MB
-  RecordingView m_view;
-  WaveScanCommands m_commands;
+  std::unique_ptr<WaveScanState> state_;  // about 0.8 MB
+  RecordingView view_;
+  WaveScanCommands commands_;
 };
 
 struct CommandCase {

@@ -10,7 +10,7 @@ namespace {
 // A top-down 32-bit DIB section with a memory DC selected on it.
 class DibCanvas {
  public:
-  DibCanvas(int width, int height) : m_width(width), m_height(height) {
+  DibCanvas(int width, int height) : width_(width), height_(height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -18,34 +18,34 @@ class DibCanvas {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    m_dc = ::CreateCompatibleDC(nullptr);
-    m_bitmap = ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
-    m_previous = ::SelectObject(m_dc, m_bitmap);
+    dc_ = ::CreateCompatibleDC(nullptr);
+    bitmap_ = ::CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    previous_ = ::SelectObject(dc_, bitmap_);
   }
   ~DibCanvas() {
-    ::SelectObject(m_dc, m_previous);
-    ::DeleteObject(m_bitmap);
-    ::DeleteDC(m_dc);
+    ::SelectObject(dc_, previous_);
+    ::DeleteObject(bitmap_);
+    ::DeleteDC(dc_);
   }
   DibCanvas(const DibCanvas&) = delete;
   DibCanvas& operator=(const DibCanvas&) = delete;
 
-  HDC dc() const { return m_dc; }
+  HDC dc() const { return dc_; }
   Image ToImage() const {
     ::GdiFlush();
-    Image image{m_width, m_height, std::vector<std::uint32_t>(static_cast<std::size_t>(m_width) * m_height)};
-    if (m_bits) std::memcpy(image.pixels.data(), m_bits, image.pixels.size() * 4);
+    Image image{width_, height_, std::vector<std::uint32_t>(static_cast<std::size_t>(width_) * height_)};
+    if (bits_) std::memcpy(image.pixels.data(), bits_, image.pixels.size() * 4);
     for (std::uint32_t& pixel : image.pixels) pixel &= 0x00FFFFFF;
     return image;
   }
 
  private:
-  int m_width;
-  int m_height;
-  HDC m_dc = nullptr;
-  HBITMAP m_bitmap = nullptr;
-  HGDIOBJ m_previous = nullptr;
-  void* m_bits = nullptr;
+  int width_;
+  int height_;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+  void* bits_ = nullptr;
 };
 
 }  // namespace

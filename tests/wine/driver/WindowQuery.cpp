@@ -129,17 +129,17 @@ HWND FocusOf(HWND window) {
 ProcessWatch::ProcessWatch(HWND window) {
   DWORD pid = 0;
   if (::GetWindowThreadProcessId(window, &pid)) {
-    m_process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    process_ = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
   }
 }
 
 ProcessWatch::~ProcessWatch() {
-  if (m_process) ::CloseHandle(m_process);
+  if (process_) ::CloseHandle(process_);
 }
 
 bool ProcessWatch::WaitForEnd(DWORD timeoutMs, DWORD* exitCode) {
-  if (!m_process || ::WaitForSingleObject(m_process, timeoutMs) != WAIT_OBJECT_0) return false;
-  return ::GetExitCodeProcess(m_process, exitCode) != FALSE;
+  if (!process_ || ::WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) return false;
+  return ::GetExitCodeProcess(process_, exitCode) != FALSE;
 }
 
 std::wstring RectText(HWND window) {

@@ -49,12 +49,12 @@ class ProcessWatch {
   ProcessWatch(const ProcessWatch&) = delete;
   ProcessWatch& operator=(const ProcessWatch&) = delete;
 
-  bool IsOpen() const { return m_process != nullptr; }
+  bool IsOpen() const { return process_ != nullptr; }
   // Waits for the process to end and reads its exit code; false on timeout.
   bool WaitForEnd(DWORD timeoutMs, DWORD* exitCode);
 
  private:
-  HANDLE m_process = nullptr;
+  HANDLE process_ = nullptr;
 };
 
 // "l t r b" of the window's screen rectangle, for the screenshot script.

@@ -136,6 +136,12 @@ void WaveScanCommands::SearchWaves() {
   // The report box must find the last position on show.
   display.Flush();
 
+  // A source that failed part way leaves nothing: the search emptied the
+  // table, and the list, the view and the buttons were cleared before it.
+  if (!outcome.readError.empty()) {
+    Show(ReadErrorMessage(m_state.m_strPathName));
+    return;
+  }
   Show(SearchReportMessage(outcome));
   if (!outcome.found) return;
   // ShowCandidate sets the other four buttons for candidate 1, wave 1.

@@ -50,10 +50,20 @@ std::string Utf8(const std::wstring& text) { return Utf8FromUtf16(text); }
 // Stands for the open file: its closing is a call of its own.
 class RecordingView::RecordedSource : public MemorySource {
  public:
-  RecordedSource(RecordingView& view, std::wstring path, std::vector<std::uint8_t> bytes)
-      : MemorySource(std::move(bytes)), view_(view), path_(std::move(path)) {
+  RecordedSource(RecordingView& view, std::wstring path, std::vector<std::uint8_t> bytes,
+                 std::int64_t failFrom)
+      : MemorySource(std::move(bytes)), view_(view), path_(std::move(path)), failFrom_(failFrom) {
     ++view_.openSources_;
   }
+  std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) override {
+    if (failFrom_ < 0 || offset + static_cast<std::int64_t>(n) <= failFrom_) {
+      return MemorySource::ReadAt(offset, out, n);
+    }
+    failed_ = true;
+    if (offset >= failFrom_) return 0;
+    return MemorySource::ReadAt(offset, out, static_cast<std::size_t>(failFrom_ - offset));
+  }
+  std::string ReadError() const override { return failed_ ? "Input/output error" : ""; }
   ~RecordedSource() override {
     --view_.openSources_;
     view_.Record("close source " + Quoted(path_));
@@ -62,6 +72,8 @@ class RecordingView::RecordedSource : public MemorySource {
  private:
   RecordingView& view_;
   std::wstring path_;
+  std::int64_t failFrom_;  // -1: every read succeeds
+  bool failed_ = false;
 };
 
 std::string RecordingView::Calls() const {
@@ -127,7 +139,9 @@ SourceError RecordingView::OpenSource(const std::wstring& path,
     return SourceError::kCannotOpen;
   }
   Record(line + std::to_string(found->second.size()) + " bytes");
-  *source = std::make_unique<RecordedSource>(*this, path, found->second);
+  const auto failing = failingFrom.find(path);
+  *source = std::make_unique<RecordedSource>(*this, path, found->second,
+                                             failing == failingFrom.end() ? -1 : failing->second);
   return SourceError::kNone;
 }
 

@@ -29,6 +29,8 @@ class RecordingView : public WaveScanView {
   std::map<std::wstring, std::vector<std::uint8_t>> sources;
   std::map<std::wstring, SourceError> refusals;
   std::set<std::wstring> unwritable;
+  // Sources whose reads fail from this offset on (an I/O error).
+  std::map<std::wstring, std::int64_t> failingFrom;
   // The user's answers to the file dialogs, taken in order; nothing for
   // cancel.
   std::deque<std::optional<std::wstring>> fileDialogAnswers;

@@ -45,6 +45,8 @@ class Window {
     view_.sources[LR"(C:\data\many.bin)"] = AlternatingRun(1255);
     view_.sources[LR"(C:\data\text.bin)"] = std::vector<std::uint8_t>(300, 'a');
     view_.sources[LR"(C:\data\empty.bin)"] = {};
+    view_.sources[LR"(C:\data\failing.bin)"] = AlternatingRun(1255);
+    view_.failingFrom[LR"(C:\data\failing.bin)"] = 600;
     view_.refusals[LR"(D:\huge.img)"] = SourceError::kTooLarge;
     view_.unwritable.insert(LR"(C:\locked\one.fxb)");
 
@@ -196,6 +198,31 @@ list: 0 lines
 view: black
 shown: file "empty.bin", wave "No.1", position "16 / 287", slider 555, candidate "第1候補(全1)", score "200"
 path "C:\data\empty.bin", name "empty.bin", extension "bin", title "empty"
+current 0, count 0, wave 0, sources open 0
+)~"},
+      {"read error after a search leaves nothing of either source",
+       {LR"(C:\data\one.bin)", LR"(C:\data\failing.bin)"}, {kBrowse}, {kBrowse},
+       R"~(
+open dialog (filter "All (*.*)|*.*|", extension "", name "", hide read-only, prompt overwrite): "C:\data\failing.bin"
+open source "C:\data\failing.bin": 1255 bytes
+update file "failing.bin", wave "No.1", position "16 / 287", slider 555, candidate "第1候補(全1)", score "200"
+reset list
+blank view
+disable 前候補
+disable 次候補
+disable +1
+disable -1
+disable 保存
+update file "failing.bin", wave "No.1", position "344 / 1254", slider 2741, candidate "第1候補(全1)", score "200"
+message 0x0 "指定したファイル：C:\data\failing.bin 読み込みできません。"
+close source "C:\data\failing.bin"
+)~",
+       R"~(
+buttons: 前候補 off 次候補 off 保存 off +1 off -1 off
+list: 0 lines
+view: black
+shown: file "failing.bin", wave "No.1", position "344 / 1254", slider 2741, candidate "第1候補(全1)", score "200"
+path "C:\data\failing.bin", name "failing.bin", extension "bin", title "failing"
 current 0, count 0, wave 0, sources open 0
 )~"},
       {"one found", {LR"(C:\data\one.bin)"}, {}, {kBrowse},

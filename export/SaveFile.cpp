@@ -1,6 +1,8 @@
-// Saving a candidate: the whole file is built in memory, written to a fresh
-// temporary file beside the target and renamed over it only once every write,
-// the flush and the close have succeeded. A failed save leaves no trace.
+// Saving files: each file is built in memory, written to a fresh temporary
+// file beside its target and renamed over it only once every write, the flush
+// and the close have succeeded. A failed save leaves no trace. Several files
+// are saved together: all temporaries are written before the first rename, and
+// a rename that fails puts back the files already replaced.
 #include "export/SaveFile.h"
 
 #include <chrono>
@@ -68,7 +70,63 @@ std::basic_string<Char> UniqueSuffix(std::uint64_t process, int attempt) {
 
 constexpr int kTempNameAttempts = 100;
 
+// A file written to its temporary name and waiting to be renamed over its
+// target. `backup` names the old target's content once Commit kept it.
+struct StagedFile {
+  fs::path target;
+  fs::path temp;
+  fs::path backup;
+  bool target_existed = false;
+};
+
+// Each platform half below provides these four steps.
+// Checks that the target could be rewritten, then writes, flushes and closes
+// the temporary file. On failure nothing is left behind.
+SaveResult Stage(const FileToSave& file, StagedFile* staged);
+// Removes a temporary file that will not be committed.
+void Discard(const StagedFile& staged);
+// Renames the temporary file over the target; with `keep_backup`, an existing
+// target is first kept under a second name so that Undo can restore it.
+bool Commit(StagedFile& staged, bool keep_backup, unsigned long* error);
+// Puts back what a commit replaced (or removes what it created).
+void Undo(const StagedFile& staged);
+// Drops the kept old content once the whole save succeeded.
+void DropBackup(const StagedFile& staged);
+
 }  // namespace
+
+SaveResult SaveFiles(const std::vector<FileToSave>& files) {
+  std::vector<StagedFile> staged;
+  staged.reserve(files.size());
+  for (const FileToSave& file : files) {
+    StagedFile next;
+    SaveResult result = Stage(file, &next);
+    if (!result.ok) {
+      for (const StagedFile& done : staged) Discard(done);
+      result.path = file.path;
+      return result;
+    }
+    staged.push_back(next);
+  }
+  // A single rename is atomic by itself; only a set needs the old files kept.
+  const bool keep_backups = staged.size() > 1;
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    unsigned long error = 0;
+    if (!Commit(staged[i], keep_backups, &error)) {
+      for (std::size_t j = i; j < staged.size(); ++j) Discard(staged[j]);
+      for (std::size_t j = i; j-- > 0;) Undo(staged[j]);
+      SaveResult result = Failed(error);
+      result.path = files[i].path;
+      return result;
+    }
+  }
+  for (const StagedFile& done : staged) DropBackup(done);
+  return Succeeded();
+}
+
+SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveFormat format) {
+  return SaveFiles({FileToSave{path, FileBytes(candidate, format)}});
+}
 
 #ifdef _WIN32
 
@@ -79,9 +137,9 @@ void CloseAndRemove(HANDLE file, const fs::path& temp) {
   DeleteFileW(temp.c_str());
 }
 
-}  // namespace
-
-SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveFormat format) {
+SaveResult Stage(const FileToSave& to_save, StagedFile* staged) {
+  const fs::path& path = to_save.path;
+  const std::vector<std::uint8_t>& bytes = to_save.bytes;
   // An existing target must be writable as it stands (not read-only, not
   // locked), as it would have to be if it were opened and rewritten in place.
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -95,8 +153,6 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
     if (probe == INVALID_HANDLE_VALUE) return Failed(GetLastError());
     CloseHandle(probe);
   }
-
-  const std::vector<std::uint8_t> bytes = FileBytes(candidate, format);
 
   fs::path temp;
   HANDLE file = INVALID_HANDLE_VALUE;
@@ -137,16 +193,54 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
     DeleteFileW(temp.c_str());
     return Failed(error);
   }
-  // Fails when another program holds the target open without sharing
-  // delete access; the target then stays as it was.
-  if (!MoveFileExW(temp.c_str(), path.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = GetLastError();
-    DeleteFileW(temp.c_str());
-    return Failed(error);
-  }
+  staged->target = path;
+  staged->temp = temp;
+  staged->target_existed = attributes != INVALID_FILE_ATTRIBUTES;
   return Succeeded();
 }
+
+void Discard(const StagedFile& staged) { DeleteFileW(staged.temp.c_str()); }
+
+bool Commit(StagedFile& staged, bool keep_backup, unsigned long* error) {
+  if (keep_backup && staged.target_existed) {
+    // A hard link keeps the old content without the target ever going
+    // missing; where links are not supported the old file is moved aside.
+    const fs::path backup = staged.temp.wstring() + L".old";
+    if (!CreateHardLinkW(backup.c_str(), staged.target.c_str(), nullptr) &&
+        !MoveFileExW(staged.target.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      *error = GetLastError();
+      return false;
+    }
+    staged.backup = backup;
+  }
+  // Fails when another program holds the target open without sharing
+  // delete access; the target then stays as it was.
+  if (!MoveFileExW(staged.temp.c_str(), staged.target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    *error = GetLastError();
+    if (!staged.backup.empty()) {
+      MoveFileExW(staged.backup.c_str(), staged.target.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    }
+    return false;
+  }
+  return true;
+}
+
+void Undo(const StagedFile& staged) {
+  if (staged.backup.empty()) {
+    DeleteFileW(staged.target.c_str());
+  } else {
+    MoveFileExW(staged.backup.c_str(), staged.target.c_str(),
+                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  }
+}
+
+void DropBackup(const StagedFile& staged) {
+  if (!staged.backup.empty()) DeleteFileW(staged.backup.c_str());
+}
+
+}  // namespace
 
 #else
 
@@ -199,9 +293,9 @@ SaveResult CloseRemoveAndFail(int fd, const fs::path& temp, int error) {
   return Failed(static_cast<unsigned long>(error));
 }
 
-}  // namespace
-
-SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveFormat format) {
+SaveResult Stage(const FileToSave& to_save, StagedFile* staged) {
+  const fs::path& path = to_save.path;
+  const std::vector<std::uint8_t>& bytes = to_save.bytes;
   fs::path target;
   int error = 0;
   if (!ResolveLinks(path, &target, &error)) return Failed(static_cast<unsigned long>(error));
@@ -215,8 +309,6 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
     if (probe < 0) return Failed(static_cast<unsigned long>(errno));
     ::close(probe);
   }
-
-  const std::vector<std::uint8_t> bytes = FileBytes(candidate, format);
 
   fs::path temp;
   int fd = -1;
@@ -240,13 +332,47 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
     ::unlink(temp.c_str());
     return Failed(static_cast<unsigned long>(error));
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    error = errno;
-    ::unlink(temp.c_str());
-    return Failed(static_cast<unsigned long>(error));
-  }
+  staged->target = target;
+  staged->temp = temp;
+  staged->target_existed = target_exists;
   return Succeeded();
 }
+
+void Discard(const StagedFile& staged) { ::unlink(staged.temp.c_str()); }
+
+bool Commit(StagedFile& staged, bool keep_backup, unsigned long* error) {
+  if (keep_backup && staged.target_existed) {
+    // A hard link keeps the old content without the target ever going
+    // missing; where links are not supported the old file is moved aside.
+    const fs::path backup = staged.temp.string() + ".old";
+    if (::link(staged.target.c_str(), backup.c_str()) != 0 &&
+        ::rename(staged.target.c_str(), backup.c_str()) != 0) {
+      *error = static_cast<unsigned long>(errno);
+      return false;
+    }
+    staged.backup = backup;
+  }
+  if (::rename(staged.temp.c_str(), staged.target.c_str()) != 0) {
+    *error = static_cast<unsigned long>(errno);
+    if (!staged.backup.empty()) (void)::rename(staged.backup.c_str(), staged.target.c_str());
+    return false;
+  }
+  return true;
+}
+
+void Undo(const StagedFile& staged) {
+  if (staged.backup.empty()) {
+    ::unlink(staged.target.c_str());
+  } else {
+    (void)::rename(staged.backup.c_str(), staged.target.c_str());
+  }
+}
+
+void DropBackup(const StagedFile& staged) {
+  if (!staged.backup.empty()) ::unlink(staged.backup.c_str());
+}
+
+}  // namespace
 
 #endif
 

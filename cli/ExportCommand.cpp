@@ -17,8 +17,11 @@ int RunExport(const CliRequest& request, Console& console) {
   const bool known = request.format.empty() ? ExportFormatForPath(request.output, &format)
                                             : ExportFormatByName(request.format, &format);
   if (!known) {
-    console.Error(outputName + ": no format has the extension '" + PathForDisplay(request.output.extension()) +
-                  "' (name one with --format: " + ExportFormatList() + ")");
+    const std::string extension = PathForDisplay(request.output.extension());
+    console.Error(outputName +
+                  (extension.size() > 1 ? ": no format is called '" + extension.substr(1) + "'; name one"
+                                        : std::string(": the name has no extension; name a format")) +
+                  " with --format: " + ExportFormatList());
     return kExitError;
   }
 

@@ -71,11 +71,13 @@ std::basic_string<Char> UniqueSuffix(std::uint64_t process, int attempt) {
 constexpr int kTempNameAttempts = 100;
 
 // A file written to its temporary name and waiting to be renamed over its
-// target. `backup` names the old target's content once Commit kept it.
+// target. `backup` names the old target's content once Commit kept it: a
+// second link to it, or the old file itself moved aside.
 struct StagedFile {
   fs::path target;
   fs::path temp;
   fs::path backup;
+  bool backup_moved = false;
   bool target_existed = false;
 };
 
@@ -203,25 +205,26 @@ void Discard(const StagedFile& staged) { DeleteFileW(staged.temp.c_str()); }
 
 bool Commit(StagedFile& staged, bool keep_backup, unsigned long* error) {
   if (keep_backup && staged.target_existed) {
-    // A hard link keeps the old content without the target ever going
-    // missing; where links are not supported the old file is moved aside.
+    // The old file is moved aside rather than linked: a move fails exactly
+    // where the rename below would (a holder without delete sharing), so
+    // nothing has been replaced yet when it does.
     const fs::path backup = staged.temp.wstring() + L".old";
-    if (!CreateHardLinkW(backup.c_str(), staged.target.c_str(), nullptr) &&
-        !MoveFileExW(staged.target.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(staged.target.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH)) {
       *error = GetLastError();
       return false;
     }
     staged.backup = backup;
+    staged.backup_moved = true;
   }
   // Fails when another program holds the target open without sharing
   // delete access; the target then stays as it was.
   if (!MoveFileExW(staged.temp.c_str(), staged.target.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     *error = GetLastError();
-    if (!staged.backup.empty()) {
-      MoveFileExW(staged.backup.c_str(), staged.target.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (staged.backup_moved) {
+      MoveFileExW(staged.backup.c_str(), staged.target.c_str(), MOVEFILE_WRITE_THROUGH);
     }
+    staged.backup.clear();
     return false;
   }
   return true;
@@ -345,16 +348,23 @@ bool Commit(StagedFile& staged, bool keep_backup, unsigned long* error) {
     // A hard link keeps the old content without the target ever going
     // missing; where links are not supported the old file is moved aside.
     const fs::path backup = staged.temp.string() + ".old";
-    if (::link(staged.target.c_str(), backup.c_str()) != 0 &&
-        ::rename(staged.target.c_str(), backup.c_str()) != 0) {
-      *error = static_cast<unsigned long>(errno);
-      return false;
+    if (::link(staged.target.c_str(), backup.c_str()) != 0) {
+      if (::rename(staged.target.c_str(), backup.c_str()) != 0) {
+        *error = static_cast<unsigned long>(errno);
+        return false;
+      }
+      staged.backup_moved = true;
     }
     staged.backup = backup;
   }
   if (::rename(staged.temp.c_str(), staged.target.c_str()) != 0) {
     *error = static_cast<unsigned long>(errno);
-    if (!staged.backup.empty()) (void)::rename(staged.backup.c_str(), staged.target.c_str());
+    if (staged.backup_moved) {
+      (void)::rename(staged.backup.c_str(), staged.target.c_str());
+    } else if (!staged.backup.empty()) {
+      ::unlink(staged.backup.c_str());
+    }
+    staged.backup.clear();
     return false;
   }
   return true;

@@ -49,14 +49,7 @@ bool ChooseByOffset(const std::filesystem::path& file, const std::string& name, 
                     Console& console, ChosenSet* chosen, int* status) {
   SourceFile source;
   std::string reason;
-  switch (source.Open(file, &reason)) {
-    case SourceError::kNone:
-      break;
-    case SourceError::kTooLarge:
-      return Fail(console, name + ": too large: a source must be smaller than 2 GiB", kExitError, status);
-    case SourceError::kCannotOpen:
-      return Fail(console, name + ": " + (reason.empty() ? "cannot open" : reason), kExitError, status);
-  }
+  if (!OpenSourceFile(file, source, &reason)) return Fail(console, name + ": " + reason, kExitError, status);
   const std::string where = name + ": the block at offset " + OffsetText(offset);
   if (source.Size() - offset < kBlockSize) {
     return Fail(console,

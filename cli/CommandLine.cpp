@@ -236,16 +236,18 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
       // Value options accept "--name VALUE", "--name=VALUE" and "-x VALUE".
       bool known = false;
       for (const ValueOptionName& name : kValueOptions) {
+        const std::string withEquals = std::string(name.longName) + "=";
         if (Equals(arg, name.longName) || (name.shortName != nullptr && Equals(arg, name.shortName))) {
           if (i + 1 >= args.size()) return UsageError("option " + ForMessage(arg) + " needs a value");
           given.emplace_back(name.option, args[++i]);
           known = true;
-        } else if (StartsWith(arg, name.longName) && arg.size() > std::char_traits<char>::length(name.longName) &&
-                   arg[std::char_traits<char>::length(name.longName)] == '=') {
-          given.emplace_back(name.option, arg.substr(std::char_traits<char>::length(name.longName) + 1));
-          known = true;
+          break;
         }
-        if (known) break;
+        if (StartsWith(arg, withEquals.c_str())) {
+          given.emplace_back(name.option, arg.substr(withEquals.size()));
+          known = true;
+          break;
+        }
       }
       if (!known) return UsageError("unknown option " + ForMessage(arg));
       continue;

@@ -8,22 +8,25 @@
 
 namespace wavelode {
 
+bool OpenSourceFile(const std::filesystem::path& path, SourceFile& source, std::string* reason) {
+  switch (source.Open(path, reason)) {
+    case SourceError::kNone:
+      return true;
+    case SourceError::kTooLarge:
+      *reason = "too large: a source must be smaller than 2 GiB (" + std::to_string(kMaxSourceSize) + " bytes)";
+      return false;
+    case SourceError::kCannotOpen:
+      if (reason->empty()) *reason = "cannot open";
+      return false;
+  }
+  return false;
+}
+
 FileSearchResult SearchFile(const std::filesystem::path& path, const std::string& name, CandidateTable& table,
                             Console& console) {
   FileSearchResult result;
   SourceFile source;
-  std::string reason;
-  switch (source.Open(path, &reason)) {
-    case SourceError::kNone:
-      break;
-    case SourceError::kTooLarge:
-      result.reason = "too large: a source must be smaller than 2 GiB (" + std::to_string(kMaxSourceSize) +
-                      " bytes)";
-      return result;
-    case SourceError::kCannotOpen:
-      result.reason = reason.empty() ? "cannot open" : reason;
-      return result;
-  }
+  if (!OpenSourceFile(path, source, &result.reason)) return result;
   result.size = source.Size();
   TerminalProgress progress([&console](std::string_view text) { console.Err(text); }, console.ErrIsTerminal(), name,
                             result.size);

@@ -1,4 +1,5 @@
-// The sheet lays the waves out two by four. Each wave is a group
+// The sheet: the source's name and the set's rank, index and offset on two
+// title lines, then the waves two by four. Each wave is a group
 // <g class="wave" id="wave-N"> holding a black background rectangle and 32
 // <rect class="bar"> in wave order, so a script can read the values back.
 #include "cli/WaveSheetSvg.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int kBarPitch = 8;  // one unit between bars, as in the window
 constexpr int kGraphWidth = kWaveLength * kBarPitch;
 constexpr int kMargin = 16;
-constexpr int kTitleHeight = 40;
+constexpr int kTitleHeight = 60;
 constexpr int kLabelHeight = 20;
 constexpr int kRowPitch = kLabelHeight + kSheetGraphHeight + kMargin;
 constexpr int kColumns = 2;
@@ -41,12 +42,13 @@ std::string XmlEscaped(const std::string& text) {
   return out;
 }
 
-std::string Title(const std::string& sourceName, const ChosenSet& set) {
-  std::string title = sourceName + " \xE2\x80\x94 ";  // em dash
-  if (set.rank > 0) title += "rank " + std::to_string(set.rank) + ", ";
-  title += "index " + std::to_string(set.candidate.score) + ", offset " + std::to_string(set.candidate.position) +
+// "rank 2, index 523, offset 1500 (0x5DC)"; no rank for a set chosen by offset.
+std::string Facts(const ChosenSet& set) {
+  std::string facts;
+  if (set.rank > 0) facts += "rank " + std::to_string(set.rank) + ", ";
+  facts += "index " + std::to_string(set.candidate.score) + ", offset " + std::to_string(set.candidate.position) +
            " (" + HexOffset(set.candidate.position) + ")";
-  return title;
+  return facts;
 }
 
 std::string WaveGroup(const std::uint8_t* wave, int w) {
@@ -79,8 +81,11 @@ std::string WaveSheetSvg(const std::string& sourceName, const ChosenSet& set) {
   svg += "<style>text{font-family:sans-serif;font-size:13px;fill:#000000}.title{font-size:15px}.bar{fill:" +
          std::string(kBar) + "}</style>\n";
   svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#F0F0F0\"/>\n";
-  svg += "<text x=\"" + std::to_string(kMargin) + "\" y=\"26\" class=\"title\">" +
-         XmlEscaped(Title(sourceName, set)) + "</text>\n";
+  // The source on a line of its own: a long path must not push the facts
+  // off the sheet.
+  svg += "<text x=\"" + std::to_string(kMargin) + "\" y=\"24\" class=\"title\">" + XmlEscaped(sourceName) +
+         "</text>\n";
+  svg += "<text x=\"" + std::to_string(kMargin) + "\" y=\"44\" class=\"facts\">" + Facts(set) + "</text>\n";
   for (int w = 0; w < kWaveCount; ++w) svg += WaveGroup(set.candidate.samples.data() + kWaveLength * w, w);
   svg += "</svg>\n";
   return svg;

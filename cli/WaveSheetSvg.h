@@ -1,6 +1,6 @@
 // A wave set as an SVG sheet: the eight waves as bar graphs in the window's
-// colours, labelled with the wave number, and a title with the source, rank,
-// index and offset.
+// colours, labelled with the wave number, under a title giving the source,
+// rank, index and offset.
 #pragma once
 
 #include <string>

@@ -55,7 +55,7 @@ TEST(CliShow, PrintsTheSetAndEightPlainGraphsOnAPipe) {
   EXPECT_EQ(run.out.size(), head.size() + 8 * graph.size() + 7 * std::string("\nwave 2\n").size());
 }
 
-// Prints the sheet's title, then per wave group its id and its bars'
+// Prints the sheet's two title lines, then per wave group its id and its bars'
 // heights; fails unless every bar stands on the graph's bottom (y + height =
 // 96) in the window's green on a black background.
 const char kSheetDigest[] = R"(
@@ -65,7 +65,9 @@ root = ET.parse(sys.argv[1]).getroot()
 assert root.tag == svg + 'svg'
 style = root.find(svg + 'style').text
 assert '.bar{fill:#00F03C}' in style, style
-print(root.find(svg + 'text').text)
+texts = root.findall(svg + 'text')
+print(texts[0].text)
+print(texts[1].text)
 for g in root.iter(svg + 'g'):
     if g.get('class') != 'wave':
         continue
@@ -108,8 +110,8 @@ TEST(CliShow, SvgSheetHoldsEightWavesOf32BarsAndItsLabels) {
   EXPECT_NE(run.out.find("\nsheet written to " + sheet.string() + "\n"), std::string::npos);
   WaveBlock samples;
   std::copy(second.samples.begin(), second.samples.end(), samples.begin());
-  EXPECT_EQ(SheetDigest(sheet, dir), path + " \xE2\x80\x94 rank 2, index " + std::to_string(second.score) +
-                                         ", offset " + std::to_string(second.position) + " (0x" +
+  EXPECT_EQ(SheetDigest(sheet, dir), path + "\nrank 2, index " + std::to_string(second.score) + ", offset " +
+                                         std::to_string(second.position) + " (0x" +
                                          (second.position == 700 ? "2BC" : "5DC") + ")\n" + ExpectedBars(samples));
 }
 
@@ -128,11 +130,9 @@ TEST(CliScan, SvgFolderGetsOneSheetPerFileWithSets) {
   for (const auto& entry : fs::directory_iterator(sheets)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   ASSERT_EQ(names, (std::vector<std::string>{"found.bin-2.svg", "found.bin.svg"}));
-  const std::string digest = SheetDigest(sheets / "found.bin-2.svg", dir);
-  EXPECT_EQ(digest.substr(0, digest.find('\n')),
-            again + " \xE2\x80\x94 rank 1, index " + std::to_string(SearchBytes(ReadBytes(again))->entries[0].score) +
-                ", offset 64 (0x40)");
-  EXPECT_EQ(digest.substr(digest.find('\n') + 1), ExpectedBars(RotatedRamps(3)));
+  EXPECT_EQ(SheetDigest(sheets / "found.bin-2.svg", dir),
+            again + "\nrank 1, index " + std::to_string(SearchBytes(ReadBytes(again))->entries[0].score) +
+                ", offset 64 (0x40)\n" + ExpectedBars(RotatedRamps(3)));
 }
 
 }  // namespace

@@ -8,15 +8,17 @@
 
 namespace wavelode {
 
+bool OpenSourceFile(const std::filesystem::path& path, SourceFile& source, std::string* reason) {
+  if (source.Open(path, reason) == SourceError::kNone) return true;
+  if (reason->empty()) *reason = "cannot open";
+  return false;
+}
+
 FileSearchResult SearchFile(const std::filesystem::path& path, const std::string& name, CandidateTable& table,
                             Console& console) {
   FileSearchResult result;
   SourceFile source;
-  std::string reason;
-  if (source.Open(path, &reason) != SourceError::kNone) {
-    result.reason = reason.empty() ? "cannot open" : reason;
-    return result;
-  }
+  if (!OpenSourceFile(path, source, &result.reason)) return result;
   result.size = source.Size();
   TerminalProgress progress([&console](std::string_view text) { console.Err(text); }, console.ErrIsTerminal(), name,
                             result.size);

@@ -3,7 +3,7 @@
 # Safe to run again: it returns at once when everything is there.
 set -euo pipefail
 
-native_pkgs=(cmake make g++ libgtest-dev libbenchmark-dev python3)
+native_pkgs=(cmake make g++ libgtest-dev libbenchmark-dev python3 sox)
 # wine64 and the x86_64 cross compiler: where the kernel runs no 32-bit code,
 # the Wine tests run a 64-bit build of the programs (scripts/with-wine.sh).
 win_pkgs=(g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386 fonts-wine

@@ -1,6 +1,7 @@
 # Runs wavelode-cli.exe under Wine: the example scan must print the expected
 # report, a missing file must exit with status 2, a Japanese file name must
-# come through the wide command line, and a save must write a full bank.
+# come through the wide command line, a save must write a full bank, and an
+# export of a tracker format must write its eight files.
 # Usage: cmake -DCLI=<exe> -DSOURCE_DIR=<repo> -DWORK_DIR=<dir> -P RunCliUnderWine.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -68,7 +69,21 @@ if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT bank_size EQUAL 3484 OR NOT dump_siz
   string(APPEND failures "save: exits ${rc}/${rc2}, sizes ${bank_size}/${dump_size} (want 3484/256), stderr '${err}${err2}'\n")
 endif()
 
+# 5. Export the best set as eight tracker wavetables.
+run_cli(rc out err export examples/example.bin -o ${WORK_DIR}/set.fuw)
+set(fuw_sizes "")
+foreach(n RANGE 1 8)
+  set(size "none")
+  if(EXISTS ${WORK_DIR}/set-${n}.fuw)
+    file(SIZE ${WORK_DIR}/set-${n}.fuw size)
+  endif()
+  list(APPEND fuw_sizes ${size})
+endforeach()
+if(NOT rc EQUAL 0 OR NOT fuw_sizes STREQUAL "169;169;169;169;169;169;169;169")
+  string(APPEND failures "export: exit ${rc}, sizes ${fuw_sizes} (want eight of 169), stderr '${err}'\n")
+endif()
+
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()
-message(STATUS "wavelode-cli.exe under Wine: scan, error status, Japanese name and save all as expected")
+message(STATUS "wavelode-cli.exe under Wine: scan, error status, Japanese name, save and export all as expected")

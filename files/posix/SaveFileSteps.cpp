@@ -1,7 +1,8 @@
-// Saving a candidate on POSIX: the whole file is written to a fresh
-// temporary file beside the target (through symbolic links) and renamed over
-// it only once every write, the fsync and the close have succeeded.
-#include "files/SaveFile.h"
+// The save's steps on POSIX: each file is written to a fresh temporary file
+// beside its target (through symbolic links) and renamed over it only once
+// every write, the fsync and the close have succeeded; an old target is kept
+// by a second hard link until the whole set is in place.
+#include "files/SaveFileSteps.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "export/FileBytes.h"
 #include "files/SaveFileParts.h"
 
 namespace wavelode {
@@ -69,7 +69,9 @@ SaveResult CloseRemoveAndFail(int fd, const fs::path& temp, int error) {
 
 }  // namespace
 
-SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveFormat format) {
+SaveResult StageFile(const FileToSave& to_save, StagedFile* staged) {
+  const fs::path& path = to_save.path;
+  const std::vector<std::uint8_t>& bytes = to_save.bytes;
   fs::path target;
   int error = 0;
   if (!ResolveLinks(path, &target, &error)) return SaveFailed(static_cast<unsigned long>(error));
@@ -83,8 +85,6 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
     if (probe < 0) return SaveFailed(static_cast<unsigned long>(errno));
     ::close(probe);
   }
-
-  const std::vector<std::uint8_t> bytes = FileBytes(candidate, format);
 
   fs::path temp;
   int fd = -1;
@@ -108,12 +108,51 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
     ::unlink(temp.c_str());
     return SaveFailed(static_cast<unsigned long>(error));
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    error = errno;
-    ::unlink(temp.c_str());
-    return SaveFailed(static_cast<unsigned long>(error));
-  }
+  staged->target = target;
+  staged->temp = temp;
+  staged->target_existed = target_exists;
   return SaveSucceeded();
+}
+
+void DiscardStaged(const StagedFile& staged) { ::unlink(staged.temp.c_str()); }
+
+bool CommitStaged(StagedFile& staged, bool keep_backup, unsigned long* error) {
+  if (keep_backup && staged.target_existed) {
+    // A hard link keeps the old content without the target ever going
+    // missing; where links are not supported the old file is moved aside.
+    const fs::path backup = staged.temp.string() + ".old";
+    if (::link(staged.target.c_str(), backup.c_str()) != 0) {
+      if (::rename(staged.target.c_str(), backup.c_str()) != 0) {
+        *error = static_cast<unsigned long>(errno);
+        return false;
+      }
+      staged.backup_moved = true;
+    }
+    staged.backup = backup;
+  }
+  if (::rename(staged.temp.c_str(), staged.target.c_str()) != 0) {
+    *error = static_cast<unsigned long>(errno);
+    if (staged.backup_moved) {
+      (void)::rename(staged.backup.c_str(), staged.target.c_str());
+    } else if (!staged.backup.empty()) {
+      ::unlink(staged.backup.c_str());
+    }
+    staged.backup.clear();
+    return false;
+  }
+  return true;
+}
+
+void UndoCommit(const StagedFile& staged) {
+  if (staged.backup.empty()) {
+    ::unlink(staged.target.c_str());
+  } else {
+    (void)::rename(staged.backup.c_str(), staged.target.c_str());
+  }
+}
+
+void DropBackup(const StagedFile& staged) {
+  if (!staged.backup.empty()) ::unlink(staged.backup.c_str());
 }
 
 }  // namespace wavelode

@@ -1,14 +1,14 @@
-// Saving a candidate on Windows: the whole file is written to a fresh
-// temporary file beside the target and moved over it only once every write,
-// the flush and the close have succeeded. A failed save leaves no trace.
-#include "files/SaveFile.h"
+// The save's steps on Windows: each file is written to a fresh temporary
+// file beside its target and moved over it only once every write, the flush
+// and the close have succeeded; an old target is moved aside until the whole
+// set is in place. A failed save leaves no trace.
+#include "files/SaveFileSteps.h"
 
 #include <windows.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "export/FileBytes.h"
 #include "files/SaveFileParts.h"
 
 namespace wavelode {
@@ -24,7 +24,9 @@ void CloseAndRemove(HANDLE file, const fs::path& temp) {
 
 }  // namespace
 
-SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveFormat format) {
+SaveResult StageFile(const FileToSave& to_save, StagedFile* staged) {
+  const fs::path& path = to_save.path;
+  const std::vector<std::uint8_t>& bytes = to_save.bytes;
   // An existing target must be writable as it stands (not read-only, not
   // locked), as it would have to be if it were opened and rewritten in place.
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -38,8 +40,6 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
     if (probe == INVALID_HANDLE_VALUE) return SaveFailed(GetLastError());
     CloseHandle(probe);
   }
-
-  const std::vector<std::uint8_t> bytes = FileBytes(candidate, format);
 
   fs::path temp;
   HANDLE file = INVALID_HANDLE_VALUE;
@@ -80,15 +80,52 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
     DeleteFileW(temp.c_str());
     return SaveFailed(error);
   }
+  staged->target = path;
+  staged->temp = temp;
+  staged->target_existed = attributes != INVALID_FILE_ATTRIBUTES;
+  return SaveSucceeded();
+}
+
+void DiscardStaged(const StagedFile& staged) { DeleteFileW(staged.temp.c_str()); }
+
+bool CommitStaged(StagedFile& staged, bool keep_backup, unsigned long* error) {
+  if (keep_backup && staged.target_existed) {
+    // The old file is moved aside rather than linked: a move fails exactly
+    // where the rename below would (a holder without delete sharing), so
+    // nothing has been replaced yet when it does.
+    const fs::path backup = staged.temp.wstring() + L".old";
+    if (!MoveFileExW(staged.target.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      *error = GetLastError();
+      return false;
+    }
+    staged.backup = backup;
+    staged.backup_moved = true;
+  }
   // Fails when another program holds the target open without sharing
   // delete access; the target then stays as it was.
-  if (!MoveFileExW(temp.c_str(), path.c_str(),
+  if (!MoveFileExW(staged.temp.c_str(), staged.target.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = GetLastError();
-    DeleteFileW(temp.c_str());
-    return SaveFailed(error);
+    *error = GetLastError();
+    if (staged.backup_moved) {
+      MoveFileExW(staged.backup.c_str(), staged.target.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    staged.backup.clear();
+    return false;
   }
-  return SaveSucceeded();
+  return true;
+}
+
+void UndoCommit(const StagedFile& staged) {
+  if (staged.backup.empty()) {
+    DeleteFileW(staged.target.c_str());
+  } else {
+    MoveFileExW(staged.backup.c_str(), staged.target.c_str(),
+                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  }
+}
+
+void DropBackup(const StagedFile& staged) {
+  if (!staged.backup.empty()) DeleteFileW(staged.backup.c_str());
 }
 
 }  // namespace wavelode

@@ -1,5 +1,6 @@
-// The steps of a save that each platform half provides, and the state of one
-// file between them. SaveFiles strings them together. Internal to files/.
+// What each platform half of the save provides: writing a file to its
+// temporary name, and the three file moves that committing and undoing a set
+// are made of. SaveFiles strings them together. Internal to files/.
 #pragma once
 
 #include <filesystem>
@@ -10,8 +11,8 @@
 namespace wavelode {
 
 // A file written to its temporary name and waiting to be renamed over its
-// target. `backup` names the old target's content once Commit kept it: a
-// second link to it, or the old file itself moved aside.
+// target. `backup` names the old target's content once it was kept aside: a
+// second link to it, or the old file itself moved away (`backup_moved`).
 struct StagedFile {
   std::filesystem::path target;
   std::filesystem::path temp;
@@ -23,15 +24,17 @@ struct StagedFile {
 // Checks that the target could be rewritten, then writes, flushes and closes
 // the temporary file. On failure nothing is left behind.
 SaveResult StageFile(const FileToSave& file, StagedFile* staged);
-// Removes a temporary file that will not be committed.
-void DiscardStaged(const StagedFile& staged);
-// Renames the temporary file over the target; with `keep_backup`, an existing
-// target is first kept under a second name so that UndoCommit can restore it.
-// On failure the target is as it was and `error` holds the system's code.
-bool CommitStaged(StagedFile& staged, bool keep_backup, unsigned long* error);
-// Puts back what a commit replaced (or removes what it created).
-void UndoCommit(const StagedFile& staged);
-// Drops the kept old content once the whole save succeeded.
-void DropBackup(const StagedFile& staged);
+
+// Keeps the existing `target` under the new name `backup`, as a second link
+// where the platform can, else by moving it there (then sets `*moved`). On
+// failure the target is untouched and `*error` holds the system's code.
+bool KeepAside(const std::filesystem::path& target, const std::filesystem::path& backup, bool* moved,
+               unsigned long* error);
+
+// Renames `from` to `to`, replacing a file there in one step.
+bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to, unsigned long* error);
+
+// Deletes a file; used where nothing better can be done if that fails.
+void RemoveQuietly(const std::filesystem::path& path);
 
 }  // namespace wavelode

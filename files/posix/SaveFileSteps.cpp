@@ -114,45 +114,24 @@ SaveResult StageFile(const FileToSave& to_save, StagedFile* staged) {
   return SaveSucceeded();
 }
 
-void DiscardStaged(const StagedFile& staged) { ::unlink(staged.temp.c_str()); }
-
-bool CommitStaged(StagedFile& staged, bool keep_backup, unsigned long* error) {
-  if (keep_backup && staged.target_existed) {
-    // A hard link keeps the old content without the target ever going
-    // missing; where links are not supported the old file is moved aside.
-    const fs::path backup = staged.temp.string() + ".old";
-    if (::link(staged.target.c_str(), backup.c_str()) != 0) {
-      if (::rename(staged.target.c_str(), backup.c_str()) != 0) {
-        *error = static_cast<unsigned long>(errno);
-        return false;
-      }
-      staged.backup_moved = true;
-    }
-    staged.backup = backup;
-  }
-  if (::rename(staged.temp.c_str(), staged.target.c_str()) != 0) {
+bool KeepAside(const fs::path& target, const fs::path& backup, bool* moved, unsigned long* error) {
+  // A hard link keeps the old content without the target ever going
+  // missing; where links are not supported the old file is moved aside.
+  if (::link(target.c_str(), backup.c_str()) == 0) return true;
+  if (::rename(target.c_str(), backup.c_str()) != 0) {
     *error = static_cast<unsigned long>(errno);
-    if (staged.backup_moved) {
-      (void)::rename(staged.backup.c_str(), staged.target.c_str());
-    } else if (!staged.backup.empty()) {
-      ::unlink(staged.backup.c_str());
-    }
-    staged.backup.clear();
     return false;
   }
+  *moved = true;
   return true;
 }
 
-void UndoCommit(const StagedFile& staged) {
-  if (staged.backup.empty()) {
-    ::unlink(staged.target.c_str());
-  } else {
-    (void)::rename(staged.backup.c_str(), staged.target.c_str());
-  }
+bool MoveOver(const fs::path& from, const fs::path& to, unsigned long* error) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  *error = static_cast<unsigned long>(errno);
+  return false;
 }
 
-void DropBackup(const StagedFile& staged) {
-  if (!staged.backup.empty()) ::unlink(staged.backup.c_str());
-}
+void RemoveQuietly(const fs::path& path) { ::unlink(path.c_str()); }
 
 }  // namespace wavelode

@@ -86,46 +86,26 @@ SaveResult StageFile(const FileToSave& to_save, StagedFile* staged) {
   return SaveSucceeded();
 }
 
-void DiscardStaged(const StagedFile& staged) { DeleteFileW(staged.temp.c_str()); }
-
-bool CommitStaged(StagedFile& staged, bool keep_backup, unsigned long* error) {
-  if (keep_backup && staged.target_existed) {
-    // The old file is moved aside rather than linked: a move fails exactly
-    // where the rename below would (a holder without delete sharing), so
-    // nothing has been replaced yet when it does.
-    const fs::path backup = staged.temp.wstring() + L".old";
-    if (!MoveFileExW(staged.target.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      *error = GetLastError();
-      return false;
-    }
-    staged.backup = backup;
-    staged.backup_moved = true;
-  }
-  // Fails when another program holds the target open without sharing
-  // delete access; the target then stays as it was.
-  if (!MoveFileExW(staged.temp.c_str(), staged.target.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+bool KeepAside(const fs::path& target, const fs::path& backup, bool* moved, unsigned long* error) {
+  // The old file is moved aside rather than linked: a move fails exactly
+  // where the rename over it would (a holder without delete sharing), so
+  // nothing has been replaced yet when it does.
+  if (!MoveFileExW(target.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH)) {
     *error = GetLastError();
-    if (staged.backup_moved) {
-      MoveFileExW(staged.backup.c_str(), staged.target.c_str(), MOVEFILE_WRITE_THROUGH);
-    }
-    staged.backup.clear();
     return false;
   }
+  *moved = true;
   return true;
 }
 
-void UndoCommit(const StagedFile& staged) {
-  if (staged.backup.empty()) {
-    DeleteFileW(staged.target.c_str());
-  } else {
-    MoveFileExW(staged.backup.c_str(), staged.target.c_str(),
-                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  }
+bool MoveOver(const fs::path& from, const fs::path& to, unsigned long* error) {
+  // Fails when another program holds `to` open without sharing delete
+  // access; `to` then stays as it was.
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  *error = GetLastError();
+  return false;
 }
 
-void DropBackup(const StagedFile& staged) {
-  if (!staged.backup.empty()) DeleteFileW(staged.backup.c_str());
-}
+void RemoveQuietly(const fs::path& path) { DeleteFileW(path.c_str()); }
 
 }  // namespace wavelode

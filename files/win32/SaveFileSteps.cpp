@@ -1,10 +1,11 @@
-// Saving a candidate on Windows. The usual way: the whole file is written to
-// a fresh temporary file beside the target (the file a link names, so the
-// link stays a link) and moved over it once every write, the flush and the
-// close have succeeded. A target with other hard links is rewritten in place
-// instead, so that every name shows the new bytes; its old contents are
-// first copied beside it so that a failure can put them back.
-#include "files/SaveFile.h"
+// The save's steps on Windows. The usual way: the whole file is written to a
+// fresh temporary file beside the target (the file a link names, so the link
+// stays a link) and moved over it once every write, the flush and the close
+// have succeeded; in a set, an old target is moved aside until every file is
+// in place. A target with other hard links is rewritten in place instead, so
+// that every name shows the new bytes; its old contents are first copied
+// beside it so that a failure can put them back.
+#include "files/SaveFileSteps.h"
 
 #include <windows.h>
 
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include "base/Utf8Text.h"
-#include "export/FileBytes.h"
 #include "files/SaveFileParts.h"
 #include "files/SystemErrorText.h"
 
@@ -103,7 +103,7 @@ bool WriteAll(HANDLE file, const Bytes& bytes, DWORD* error) {
 }
 
 // Writes `bytes` at the start of `file` and cuts the file to their length.
-bool Overwrite(HANDLE file, const Bytes& bytes, DWORD* error) {
+bool OverwriteHandle(HANDLE file, const Bytes& bytes, DWORD* error) {
   if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(file) ||
       !WriteAll(file, bytes, error) || !SetEndOfFile(file) || !FlushFileBuffers(file)) {
     if (*error == 0) *error = GetLastError();
@@ -126,88 +126,79 @@ HANDLE CreateBeside(const fs::path& target, MakeName make_name, DWORD attributes
   return INVALID_HANDLE_VALUE;
 }
 
-SaveResult Discard(HANDLE file, const fs::path& temp, DWORD error) {
+// Closes and removes a file the save made; hands back `error`.
+DWORD Discard(HANDLE file, const fs::path& made, DWORD error) {
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  DeleteFileW(temp.c_str());
-  return SaveFailed(error);
+  DeleteFileW(made.c_str());
+  return error;
 }
 
-std::optional<Bytes> ReadWhole(HANDLE file, DWORD* error) {
+std::optional<Bytes> ReadWhole(const fs::path& path, DWORD* error) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    return std::nullopt;
+  }
   Bytes bytes;
   std::uint8_t chunk[65536];
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
       *error = GetLastError();
+      CloseHandle(file);
       return std::nullopt;
     }
-    if (got == 0) return bytes;
+    if (got == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
+  CloseHandle(file);
+  return bytes;
 }
 
-// The rewrite in place, through whatever link `target` is.
-SaveResult RewriteInPlace(const fs::path& target, const Bytes& bytes) {
+// Copies the old contents of `target` beside it, for a rewrite in place.
+SaveResult StageInPlace(const fs::path& target, StagedFile* staged) {
   DWORD error = 0;
-  HANDLE file = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return SaveFailed(GetLastError());
-  const std::optional<Bytes> old_bytes = ReadWhole(file, &error);
-  if (!old_bytes) {
-    CloseHandle(file);
-    return SaveFailed(LeftAsItWasText(SystemErrorText(error)));
-  }
+  std::optional<Bytes> old_bytes = ReadWhole(target, &error);
+  if (!old_bytes) return SaveFailed(LeftAsItWasText(SystemErrorText(error)));
   fs::path backup;
   HANDLE copy = CreateBeside(target, BackupName<wchar_t>, FILE_ATTRIBUTE_NORMAL, &backup, &error);
-  if (copy == INVALID_HANDLE_VALUE) {
-    CloseHandle(file);
-    return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
-  }
+  if (copy == INVALID_HANDLE_VALUE) return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
   if (!WriteAll(copy, *old_bytes, &error) || !FlushFileBuffers(copy)) {
     if (error == 0) error = GetLastError();
-    CloseHandle(file);
-    Discard(copy, backup, error);
-    return SaveFailed(LeftAsItWasText(SystemErrorText(error)));
+    return SaveFailed(LeftAsItWasText(SystemErrorText(Discard(copy, backup, error))));
   }
-  CloseHandle(copy);
-  if (Overwrite(file, bytes, &error)) {
-    CloseHandle(file);
-    DeleteFileW(backup.c_str());
-    return SaveSucceeded();
+  if (!CloseHandle(copy)) {
+    return SaveFailed(LeftAsItWasText(SystemErrorText(Discard(INVALID_HANDLE_VALUE, backup, GetLastError()))));
   }
-  DWORD undo_error = 0;
-  const bool undone = Overwrite(file, *old_bytes, &undo_error);
-  CloseHandle(file);
-  if (!undone) return SaveFailed(OldContentsKeptText(SystemErrorText(error), Shown(backup)));
-  DeleteFileW(backup.c_str());
-  return SaveFailed(LeftAsItWasText(SystemErrorText(error)));
+  staged->in_place = true;
+  staged->backup = backup;
+  staged->old_bytes = std::move(*old_bytes);
+  return SaveSucceeded();
 }
 
-SaveResult ReplaceByMove(const fs::path& target, const Bytes& bytes) {
+// Writes the temporary copy that will be moved over the target.
+SaveResult StageTemp(const fs::path& target, const Bytes& bytes, StagedFile* staged) {
   fs::path temp;
   DWORD error = 0;
   HANDLE file = CreateBeside(target, TempName<wchar_t>, FILE_ATTRIBUTE_HIDDEN, &temp, &error);
   if (file == INVALID_HANDLE_VALUE) return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
-  if (!WriteAll(file, bytes, &error)) return Discard(file, temp, error);
-  if (!FlushFileBuffers(file)) return Discard(file, temp, GetLastError());
-  if (!CloseHandle(file)) return Discard(INVALID_HANDLE_VALUE, temp, GetLastError());
+  if (!WriteAll(file, bytes, &error)) return SaveFailed(Discard(file, temp, error));
+  if (!FlushFileBuffers(file)) return SaveFailed(Discard(file, temp, GetLastError()));
+  if (!CloseHandle(file)) return SaveFailed(Discard(INVALID_HANDLE_VALUE, temp, GetLastError()));
   // The saved file is an ordinary one, not hidden like the temporary file.
   SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-  // Fails when another program holds the target open without sharing
-  // delete access; the target then stays as it was.
-  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return Discard(INVALID_HANDLE_VALUE, temp, GetLastError());
-  }
+  staged->temp = temp;
   return SaveSucceeded();
 }
 
 }  // namespace
 
-SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveFormat format) {
-  const std::wstring device = ReservedDeviceName(path.filename().wstring());
+SaveResult StageFile(const FileToSave& file, StagedFile* staged) {
+  const std::wstring device = ReservedDeviceName(file.path.filename().wstring());
   if (!device.empty()) return SaveFailed(NotARegularFileText("the device " + Utf8FromUtf16(device)));
 
-  const fs::path target = ResolveLinks(path);
+  const fs::path target = ResolveLinks(file.path);
   bool in_place = false;
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -226,8 +217,54 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
     in_place = known && info.nNumberOfLinks > 1;
   }
   RemoveStaleTemps(FolderOf(target));
-  const Bytes bytes = FileBytes(candidate, format);
-  return in_place ? RewriteInPlace(target, bytes) : ReplaceByMove(target, bytes);
+  staged->target = target;
+  staged->target_existed = attributes != INVALID_FILE_ATTRIBUTES;
+  staged->bytes = &file.bytes;
+  return in_place ? StageInPlace(target, staged) : StageTemp(target, file.bytes, staged);
 }
+
+bool KeepAside(const fs::path& target, fs::path* backup, bool* moved, unsigned long* error) {
+  // The old file is moved aside rather than linked: a move fails exactly
+  // where the move over it would (a holder without delete sharing), so
+  // nothing has been replaced yet when it does.
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    *backup = FolderOf(target) / TempName<wchar_t>(target.filename().wstring(), GetCurrentProcessId(), attempt);
+    if (MoveFileExW(target.c_str(), backup->c_str(), MOVEFILE_WRITE_THROUGH)) {
+      *moved = true;
+      return true;
+    }
+    *error = GetLastError();
+    if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS) return false;
+  }
+  *error = ERROR_FILE_EXISTS;
+  return false;
+}
+
+bool MoveOver(const fs::path& from, const fs::path& to, unsigned long* error) {
+  // Fails when another program holds `to` open without sharing delete
+  // access; `to` then stays as it was.
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  *error = GetLastError();
+  return false;
+}
+
+bool Overwrite(const fs::path& target, const Bytes& bytes, unsigned long* error) {
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    return false;
+  }
+  DWORD code = 0;
+  const bool written = OverwriteHandle(file, bytes, &code);
+  if (!CloseHandle(file) && written) code = GetLastError();
+  if (code == 0) return true;
+  *error = code;
+  return false;
+}
+
+std::string ShownPath(const fs::path& path) { return Shown(path); }
+
+void RemoveQuietly(const fs::path& path) { DeleteFileW(path.c_str()); }
 
 }  // namespace wavelode

@@ -395,7 +395,7 @@ void RunReadError(const std::wstring& file) {
   if (box) PressAndWaitClosed(box, IDOK, what + L" message");
   Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs), what + L": window takes input");
   Check(ListLines(main).empty(), what + L": no wave lines on show");
-  for (const int id : {kPrevId, kNextId, kSaveId, kPlusId, kMinusId}) {
+  for (const int id : {IDC_PREV_CANDIDATE, IDC_NEXT_CANDIDATE, IDC_SAVE, IDC_WAVE_PLUS, IDC_WAVE_MINUS}) {
     Check(!IsEnabled(main, id), what + L": button " + std::to_wstring(id) + L" disabled");
   }
 }

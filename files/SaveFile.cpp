@@ -89,7 +89,8 @@ SaveResult SaveFiles(const std::vector<FileToSave>& files) {
   // A single move is atomic by itself; only a set needs the old files kept.
   const bool keep_backups = staged.size() > 1;
   for (std::size_t i = 0; i < staged.size(); ++i) {
-    SaveResult result = staged[i].in_place ? CommitInPlace(staged[i]) : CommitByMove(staged[i], keep_backups);
+    SaveResult result =
+        staged[i].in_place ? CommitInPlace(staged[i]) : CommitByMove(staged[i], keep_backups);
     if (!result.ok) {
       for (std::size_t j = i; j-- > 0;) UndoCommit(staged[j]);
       CleanUp(staged, i);
@@ -101,7 +102,8 @@ SaveResult SaveFiles(const std::vector<FileToSave>& files) {
   return SaveSucceeded();
 }
 
-SaveResult SaveCandidate(const std::filesystem::path& path, const Candidate& candidate, SaveFormat format) {
+SaveResult SaveCandidate(const std::filesystem::path& path, const Candidate& candidate,
+                         SaveFormat format) {
   return SaveFiles({FileToSave{path, FileBytes(candidate, format)}});
 }
 

@@ -46,11 +46,13 @@ bool KeepAside(const std::filesystem::path& target, std::filesystem::path* backu
                unsigned long* error);
 
 // Renames `from` to `to`, replacing a file there in one step.
-bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to, unsigned long* error);
+bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to,
+              unsigned long* error);
 
 // Writes `bytes` over the start of the existing file `target`, cuts it to
 // their length and flushes it; the file keeps its identity and links.
-bool Overwrite(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes, unsigned long* error);
+bool Overwrite(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes,
+               unsigned long* error);
 
 // The path as shown in a message.
 std::string ShownPath(const std::filesystem::path& path);

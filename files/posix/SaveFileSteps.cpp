@@ -8,12 +8,12 @@
 // contents first copied beside it so that a failure can put them back.
 #include "files/SaveFileSteps.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <cstdint>
 #include <ctime>
@@ -31,7 +31,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string ErrnoText(int error) { return SystemErrorText(static_cast<unsigned long>(error)); }
+std::string ErrnoText(int error) {
+  return SystemErrorText(static_cast<unsigned long>(error));
+}
 
 // Follows symbolic links to the file they name, so that saving through a link
 // rewrites its target and the link stays a link. A missing file (or a link to
@@ -72,7 +74,8 @@ fs::path FolderOf(const fs::path& target) {
 }
 
 bool ProcessHasEnded(std::uint64_t process) {
-  return process > 0 && process <= 0x7FFFFFFF && ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+  return process > 0 && process <= 0x7FFFFFFF && ::kill(static_cast<pid_t>(process), 0) != 0 &&
+         errno == ESRCH;
 }
 
 // Removes the temporary files that saves killed part way left in `folder`.
@@ -86,8 +89,9 @@ void RemoveStaleTemps(const fs::path& folder) {
     const std::optional<std::uint64_t> process = TempNameProcess(name);
     if (!process) continue;
     struct stat info;
-    if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != ::geteuid() || now - info.st_mtime < kStaleTempSeconds || !ProcessHasEnded(*process)) {
+    if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+        now - info.st_mtime < kStaleTempSeconds || !ProcessHasEnded(*process)) {
       continue;
     }
     ::unlinkat(::dirfd(dir), name.c_str(), 0);
@@ -129,9 +133,11 @@ bool OverwriteFd(int fd, const Bytes& bytes, int* error) {
 
 // Creates a new file named by `make_name` beside `target`; -1 with `error`.
 template <class MakeName>
-int CreateBeside(const fs::path& target, MakeName make_name, mode_t mode, fs::path* created, int* error) {
+int CreateBeside(const fs::path& target, MakeName make_name, mode_t mode, fs::path* created,
+                 int* error) {
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    *created = FolderOf(target) / make_name(target.filename().string(), static_cast<std::uint64_t>(::getpid()), attempt);
+    *created = FolderOf(target) / make_name(target.filename().string(),
+                                            static_cast<std::uint64_t>(::getpid()), attempt);
     const int fd = ::open(created->c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
     if (errno != EEXIST) {
@@ -206,8 +212,8 @@ SaveResult StageInPlace(const fs::path& target, StagedFile* staged) {
 // Writes the temporary copy that will be renamed over the target. nullopt,
 // with nothing left behind, when the copy could not be given the old file's
 // owner or group: the caller then rewrites in place.
-std::optional<SaveResult> StageTemp(const fs::path& target, const Bytes& bytes, const struct stat* existing,
-                                    StagedFile* staged) {
+std::optional<SaveResult> StageTemp(const fs::path& target, const Bytes& bytes,
+                                    const struct stat* existing, StagedFile* staged) {
   fs::path temp;
   int error = 0;
   // A new file's mode is the umask's choice; a replacement starts private
@@ -243,7 +249,8 @@ std::optional<SaveResult> RefusalOf(const fs::path& target, const struct stat& e
 SaveResult StageFile(const FileToSave& file, StagedFile* staged) {
   fs::path target;
   int error = 0;
-  if (!ResolveLinks(file.path, &target, &error)) return SaveFailed(static_cast<unsigned long>(error));
+  if (!ResolveLinks(file.path, &target, &error))
+    return SaveFailed(static_cast<unsigned long>(error));
 
   struct stat existing;
   const bool target_exists = ::stat(target.c_str(), &existing) == 0;
@@ -257,7 +264,8 @@ SaveResult StageFile(const FileToSave& file, StagedFile* staged) {
   staged->bytes = &file.bytes;
   // A rename would give the other names of a hard-linked file the old bytes.
   if (!target_exists || existing.st_nlink == 1) {
-    if (std::optional<SaveResult> written = StageTemp(target, file.bytes, target_exists ? &existing : nullptr, staged)) {
+    if (std::optional<SaveResult> written =
+            StageTemp(target, file.bytes, target_exists ? &existing : nullptr, staged)) {
       return *written;
     }
   }
@@ -268,8 +276,8 @@ bool KeepAside(const fs::path& target, fs::path* backup, bool* moved, unsigned l
   // A hard link keeps the old content without the target ever going
   // missing; where links are not supported the old file is moved aside.
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    *backup = FolderOf(target) / TempName<char>(target.filename().string(), static_cast<std::uint64_t>(::getpid()),
-                                                attempt);
+    *backup = FolderOf(target) / TempName<char>(target.filename().string(),
+                                                static_cast<std::uint64_t>(::getpid()), attempt);
     if (::link(target.c_str(), backup->c_str()) == 0) return true;
     if (errno == EEXIST) continue;
     if (::rename(target.c_str(), backup->c_str()) == 0) {
@@ -300,8 +308,12 @@ bool Overwrite(const fs::path& target, const Bytes& bytes, unsigned long* error)
   return false;
 }
 
-std::string ShownPath(const fs::path& path) { return path.string(); }
+std::string ShownPath(const fs::path& path) {
+  return path.string();
+}
 
-void RemoveQuietly(const fs::path& path) { ::unlink(path.c_str()); }
+void RemoveQuietly(const fs::path& path) {
+  ::unlink(path.c_str());
+}
 
 }  // namespace wavelode

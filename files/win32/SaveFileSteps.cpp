@@ -31,20 +31,24 @@ fs::path FolderOf(const fs::path& target) {
   return target.has_parent_path() ? target.parent_path() : fs::path(L".");
 }
 
-std::string Shown(const fs::path& path) { return Utf8FromUtf16(path.native()); }
+std::string Shown(const fs::path& path) {
+  return Utf8FromUtf16(path.native());
+}
 
 // The file that `path` names once links are followed, as the system reports
 // it for the opened file; `path` itself when it does not exist or the system
 // cannot say (GetFinalPathNameByHandleW is missing before Vista).
 fs::path ResolveLinks(const fs::path& path) {
   using GetFinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
-  const auto get_final_path = reinterpret_cast<GetFinalPath>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+  const auto get_final_path = reinterpret_cast<GetFinalPath>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
   if (get_final_path == nullptr) return path;
-  HANDLE file = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return path;
   std::wstring final_path(32768, L'\0');
-  const DWORD length = get_final_path(file, final_path.data(), static_cast<DWORD>(final_path.size()), 0);
+  const DWORD length =
+      get_final_path(file, final_path.data(), static_cast<DWORD>(final_path.size()), 0);
   CloseHandle(file);
   if (length == 0 || length >= final_path.size()) return path;
   final_path.resize(length);
@@ -63,7 +67,8 @@ bool ProcessHasEnded(std::uint64_t process) {
 }
 
 std::int64_t FileTimeSeconds(const FILETIME& time) {
-  return static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime) / 10000000u);
+  return static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime) /
+                                   10000000u);
 }
 
 // Removes the temporary files that saves killed part way left in `folder`.
@@ -76,8 +81,10 @@ void RemoveStaleTemps(const fs::path& folder) {
   const std::int64_t now = FileTimeSeconds(now_time);
   do {
     const std::optional<std::uint64_t> process = TempNameProcess(std::wstring(found.cFileName));
-    if (!process || (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
-        now - FileTimeSeconds(found.ftLastWriteTime) < kStaleTempSeconds || !ProcessHasEnded(*process)) {
+    if (!process ||
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        now - FileTimeSeconds(found.ftLastWriteTime) < kStaleTempSeconds ||
+        !ProcessHasEnded(*process)) {
       continue;
     }
     DeleteFileW((folder / found.cFileName).c_str());
@@ -89,7 +96,8 @@ bool WriteAll(HANDLE file, const Bytes& bytes, DWORD* error) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written, nullptr)) {
+    if (!WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
+                   nullptr)) {
       *error = GetLastError();
       return false;
     }
@@ -104,8 +112,9 @@ bool WriteAll(HANDLE file, const Bytes& bytes, DWORD* error) {
 
 // Writes `bytes` at the start of `file` and cuts the file to their length.
 bool OverwriteHandle(HANDLE file, const Bytes& bytes, DWORD* error) {
-  if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(file) ||
-      !WriteAll(file, bytes, error) || !SetEndOfFile(file) || !FlushFileBuffers(file)) {
+  if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+      !SetEndOfFile(file) || !WriteAll(file, bytes, error) || !SetEndOfFile(file) ||
+      !FlushFileBuffers(file)) {
     if (*error == 0) *error = GetLastError();
     return false;
   }
@@ -114,10 +123,13 @@ bool OverwriteHandle(HANDLE file, const Bytes& bytes, DWORD* error) {
 
 // Creates a new file named by `make_name` beside `target`.
 template <class MakeName>
-HANDLE CreateBeside(const fs::path& target, MakeName make_name, DWORD attributes, fs::path* created, DWORD* error) {
+HANDLE CreateBeside(const fs::path& target, MakeName make_name, DWORD attributes, fs::path* created,
+                    DWORD* error) {
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    *created = FolderOf(target) / make_name(target.filename().wstring(), GetCurrentProcessId(), attempt);
-    HANDLE file = CreateFileW(created->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+    *created =
+        FolderOf(target) / make_name(target.filename().wstring(), GetCurrentProcessId(), attempt);
+    HANDLE file =
+        CreateFileW(created->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
     *error = GetLastError();
     if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
@@ -134,8 +146,8 @@ DWORD Discard(HANDLE file, const fs::path& made, DWORD error) {
 }
 
 std::optional<Bytes> ReadWhole(const fs::path& path, DWORD* error) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     *error = GetLastError();
     return std::nullopt;
@@ -163,13 +175,15 @@ SaveResult StageInPlace(const fs::path& target, StagedFile* staged) {
   if (!old_bytes) return SaveFailed(LeftAsItWasText(SystemErrorText(error)));
   fs::path backup;
   HANDLE copy = CreateBeside(target, BackupName<wchar_t>, FILE_ATTRIBUTE_NORMAL, &backup, &error);
-  if (copy == INVALID_HANDLE_VALUE) return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
+  if (copy == INVALID_HANDLE_VALUE)
+    return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
   if (!WriteAll(copy, *old_bytes, &error) || !FlushFileBuffers(copy)) {
     if (error == 0) error = GetLastError();
     return SaveFailed(LeftAsItWasText(SystemErrorText(Discard(copy, backup, error))));
   }
   if (!CloseHandle(copy)) {
-    return SaveFailed(LeftAsItWasText(SystemErrorText(Discard(INVALID_HANDLE_VALUE, backup, GetLastError()))));
+    return SaveFailed(
+        LeftAsItWasText(SystemErrorText(Discard(INVALID_HANDLE_VALUE, backup, GetLastError()))));
   }
   staged->in_place = true;
   staged->backup = backup;
@@ -182,7 +196,8 @@ SaveResult StageTemp(const fs::path& target, const Bytes& bytes, StagedFile* sta
   fs::path temp;
   DWORD error = 0;
   HANDLE file = CreateBeside(target, TempName<wchar_t>, FILE_ATTRIBUTE_HIDDEN, &temp, &error);
-  if (file == INVALID_HANDLE_VALUE) return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
+  if (file == INVALID_HANDLE_VALUE)
+    return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
   if (!WriteAll(file, bytes, &error)) return SaveFailed(Discard(file, temp, error));
   if (!FlushFileBuffers(file)) return SaveFailed(Discard(file, temp, GetLastError()));
   if (!CloseHandle(file)) return SaveFailed(Discard(INVALID_HANDLE_VALUE, temp, GetLastError()));
@@ -196,13 +211,15 @@ SaveResult StageTemp(const fs::path& target, const Bytes& bytes, StagedFile* sta
 
 SaveResult StageFile(const FileToSave& file, StagedFile* staged) {
   const std::wstring device = ReservedDeviceName(file.path.filename().wstring());
-  if (!device.empty()) return SaveFailed(NotARegularFileText("the device " + Utf8FromUtf16(device)));
+  if (!device.empty())
+    return SaveFailed(NotARegularFileText("the device " + Utf8FromUtf16(device)));
 
   const fs::path target = ResolveLinks(file.path);
   bool in_place = false;
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return SaveFailed(NotARegularFileText("a directory"));
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+      return SaveFailed(NotARegularFileText("a directory"));
     if (attributes & FILE_ATTRIBUTE_READONLY) return SaveFailed(ERROR_ACCESS_DENIED);
     // An existing target must be writable as it stands (not locked), as it
     // would have to be if it were opened and rewritten in place.
@@ -228,7 +245,8 @@ bool KeepAside(const fs::path& target, fs::path* backup, bool* moved, unsigned l
   // where the move over it would (a holder without delete sharing), so
   // nothing has been replaced yet when it does.
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    *backup = FolderOf(target) / TempName<wchar_t>(target.filename().wstring(), GetCurrentProcessId(), attempt);
+    *backup = FolderOf(target) /
+              TempName<wchar_t>(target.filename().wstring(), GetCurrentProcessId(), attempt);
     if (MoveFileExW(target.c_str(), backup->c_str(), MOVEFILE_WRITE_THROUGH)) {
       *moved = true;
       return true;
@@ -243,7 +261,8 @@ bool KeepAside(const fs::path& target, fs::path* backup, bool* moved, unsigned l
 bool MoveOver(const fs::path& from, const fs::path& to, unsigned long* error) {
   // Fails when another program holds `to` open without sharing delete
   // access; `to` then stays as it was.
-  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
   *error = GetLastError();
   return false;
 }
@@ -263,8 +282,12 @@ bool Overwrite(const fs::path& target, const Bytes& bytes, unsigned long* error)
   return false;
 }
 
-std::string ShownPath(const fs::path& path) { return Shown(path); }
+std::string ShownPath(const fs::path& path) {
+  return Shown(path);
+}
 
-void RemoveQuietly(const fs::path& path) { DeleteFileW(path.c_str()); }
+void RemoveQuietly(const fs::path& path) {
+  DeleteFileW(path.c_str());
+}
 
 }  // namespace wavelode

@@ -33,12 +33,18 @@ TEST(ExportFormat, ExtensionsNameFormatsWhateverTheirCase) {
     bool known;
     ExportFormat format;
   } cases[] = {
-      {"set.fxb", true, ExportFormat::kBank},  {"set.DAT", true, ExportFormat::kDump},
-      {"d/set.Fuw", true, ExportFormat::kFuw}, {"set.dmw", true, ExportFormat::kDmw},
-      {"set.wt", true, ExportFormat::kWt},     {"set.WAV", true, ExportFormat::kWav},
-      {"set.wav2048", false, {}},              {"set.mp3", false, {}},
-      {"set", false, {}},                      {"set.", false, {}},
-      {"dir.fuw/set", false, {}},              {"set.fxb.txt", false, {}},
+      {"set.fxb", true, ExportFormat::kBank},
+      {"set.DAT", true, ExportFormat::kDump},
+      {"d/set.Fuw", true, ExportFormat::kFuw},
+      {"set.dmw", true, ExportFormat::kDmw},
+      {"set.wt", true, ExportFormat::kWt},
+      {"set.WAV", true, ExportFormat::kWav},
+      {"set.wav2048", false, {}},
+      {"set.mp3", false, {}},
+      {"set", false, {}},
+      {"set.", false, {}},
+      {"dir.fuw/set", false, {}},
+      {"set.fxb.txt", false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -57,7 +63,8 @@ TEST(ExportFormat, ExtensionsNameFormatsWhateverTheirCase) {
 
 TEST(ExportFiles, OneWavePerFileFormatsMakeEightNumberedFilesBesideTheName) {
   const Candidate set = DistinctWavesCandidate();
-  const std::vector<FileToSave> files = ExportFiles(set, ExportFormat::kFuw, fs::path("out") / "set.FUW");
+  const std::vector<FileToSave> files =
+      ExportFiles(set, ExportFormat::kFuw, fs::path("out") / "set.FUW");
   ASSERT_EQ(files.size(), 8u);
   for (int w = 0; w < kWaveCount; ++w) {
     SCOPED_TRACE(w);
@@ -71,7 +78,8 @@ TEST(ExportFiles, OneWavePerFileFormatsMakeEightNumberedFilesBesideTheName) {
   EXPECT_EQ(one[0].path, fs::path("x.bin"));
 }
 
-std::vector<FileToSave> NumberedFiles(const fs::path& folder, const std::vector<std::size_t>& sizes) {
+std::vector<FileToSave> NumberedFiles(const fs::path& folder,
+                                      const std::vector<std::size_t>& sizes) {
   std::vector<FileToSave> files;
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     files.push_back({folder / ("w-" + std::to_string(i + 1) + ".fuw"),
@@ -92,6 +100,17 @@ TEST(SaveFiles, WritesEveryFileAndReplacesOldOnesLeavingNothingElse) {
   for (const FileToSave& file : files) EXPECT_EQ(ReadBytes(file.path), file.bytes);
 }
 
+// Saves `files` in a child process, with files limited to 1000 bytes when
+// `size_limit`; its text is "saved" or the failing file's name and reason.
+testing::ChildOutcome SaveInChild(const std::vector<FileToSave>& files, bool size_limit) {
+  return RunInChild([&](std::string* text) {
+    if (size_limit && !testing::LimitFileSize(1000, text)) return false;
+    const SaveResult result = SaveFiles(files);
+    *text = result.ok ? "saved" : result.path.filename().string() + ": " + result.reason;
+    return true;
+  });
+}
+
 // Two cases of a set that cannot be written whole: a name taken by a folder,
 // and a write refused part way through the third file (a file-size limit).
 // Either way no new file and no temporary stays, and old files keep their
@@ -106,19 +125,16 @@ TEST(SaveFiles, AFailureAnywhereLeavesNoFileOfTheSet) {
       fs::create_directory(dir.Path() / "w-5.fuw");
       before.push_back("w-5.fuw");
     }
-    const std::vector<FileToSave> files = NumberedFiles(dir.Path(), {100, 100, size_limit ? 5000u : 100u, 100, 100});
+    const std::vector<FileToSave> files =
+        NumberedFiles(dir.Path(), {100, 100, size_limit ? 5000u : 100u, 100, 100});
 
-    const testing::ChildOutcome outcome = RunInChild([&](std::string* text) {
-      if (size_limit && !testing::LimitFileSize(1000, text)) return false;
-      const SaveResult result = SaveFiles(files);
-      *text = result.ok ? "saved" : result.path.filename().string() + ": " + result.reason;
-      return true;
-    });
+    const testing::ChildOutcome outcome = SaveInChild(files, size_limit);
     if (outcome.status == testing::ChildOutcome::kCouldNotSetUp) GTEST_SKIP() << outcome.text;
     ASSERT_EQ(outcome.status, testing::ChildOutcome::kRan) << outcome.text;
 
-    EXPECT_EQ(outcome.text, size_limit ? "w-3.fuw: File too large"
-                                       : "w-5.fuw: it is a directory, not a regular file; nothing was written");
+    EXPECT_EQ(outcome.text,
+              size_limit ? "w-3.fuw: File too large"
+                         : "w-5.fuw: it is a directory, not a regular file; nothing was written");
     EXPECT_EQ(ListNames(dir.Path()), before);
     EXPECT_EQ(ReadBytes(dir.Path() / "w-1.fuw"), kOld);
   }
@@ -132,7 +148,8 @@ TEST(SaveFiles, ARewriteInPlaceIsUndoneWithTheSet) {
   ScratchDir dir;
   for (const char* name : {"w-1", "w-3"}) {
     WriteBytes(dir.Path() / (std::string(name) + ".fuw"), kOld);
-    fs::create_hard_link(dir.Path() / (std::string(name) + ".fuw"), dir.Path() / (std::string(name) + ".link"));
+    fs::create_hard_link(dir.Path() / (std::string(name) + ".fuw"),
+                         dir.Path() / (std::string(name) + ".link"));
   }
   const auto inode = [&](const char* name) {
     struct stat info {};
@@ -142,27 +159,26 @@ TEST(SaveFiles, ARewriteInPlaceIsUndoneWithTheSet) {
   const auto inode_before = inode("w-1.fuw");
   const std::vector<FileToSave> files = NumberedFiles(dir.Path(), {100, 100, 5000});
 
-  const testing::ChildOutcome outcome = RunInChild([&](std::string* text) {
-    if (!testing::LimitFileSize(1000, text)) return false;
-    const SaveResult result = SaveFiles(files);
-    *text = result.ok ? "saved" : result.path.filename().string() + ": " + result.reason;
-    return true;
-  });
+  const testing::ChildOutcome outcome = SaveInChild(files, /*size_limit=*/true);
   if (outcome.status == testing::ChildOutcome::kCouldNotSetUp) GTEST_SKIP() << outcome.text;
   ASSERT_EQ(outcome.status, testing::ChildOutcome::kRan) << outcome.text;
 
   EXPECT_EQ(outcome.text, "w-3.fuw: File too large; the file was left as it was");
-  EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"w-1.fuw", "w-1.link", "w-3.fuw", "w-3.link"}));
-  for (const char* name : {"w-1.fuw", "w-1.link", "w-3.fuw", "w-3.link"}) EXPECT_EQ(ReadBytes(dir.Path() / name), kOld) << name;
+  EXPECT_EQ(ListNames(dir.Path()),
+            (std::vector<std::string>{"w-1.fuw", "w-1.link", "w-3.fuw", "w-3.link"}));
+  for (const char* name : {"w-1.fuw", "w-1.link", "w-3.fuw", "w-3.link"})
+    EXPECT_EQ(ReadBytes(dir.Path() / name), kOld) << name;
   EXPECT_EQ(inode("w-1.fuw"), inode_before) << "rewritten back in place, not replaced";
   EXPECT_EQ(inode("w-1.link"), inode_before);
 
   const std::vector<FileToSave> smaller = NumberedFiles(dir.Path(), {100, 100, 100});
   const SaveResult saved = SaveFiles(smaller);
   ASSERT_TRUE(saved.ok) << saved.reason;
-  EXPECT_EQ(ReadBytes(dir.Path() / "w-1.link"), smaller[0].bytes) << "a saved set reaches every name of a linked file";
+  EXPECT_EQ(ReadBytes(dir.Path() / "w-1.link"), smaller[0].bytes)
+      << "a saved set reaches every name of a linked file";
   EXPECT_EQ(ReadBytes(dir.Path() / "w-3.link"), smaller[2].bytes);
-  EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"w-1.fuw", "w-1.link", "w-2.fuw", "w-3.fuw", "w-3.link"}));
+  EXPECT_EQ(ListNames(dir.Path()),
+            (std::vector<std::string>{"w-1.fuw", "w-1.link", "w-2.fuw", "w-3.fuw", "w-3.link"}));
 }
 
 }  // namespace

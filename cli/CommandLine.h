@@ -1,20 +1,27 @@
 // What the user asked wavelode-cli to do, parsed from the raw arguments.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace wavelode {
 
-enum class CliCommand { kHelp, kVersion, kScan, kSave, kUsageError };
+enum class CliCommand { kHelp, kVersion, kScan, kSave, kExport, kShow, kListen, kUsageError };
 
 struct CliRequest {
   CliCommand command = CliCommand::kUsageError;
-  std::vector<std::filesystem::path> files;  // scan: one or more; save: exactly one
+  std::vector<std::filesystem::path> files;  // scan: one or more; the others: exactly one
   bool json = false;                          // scan --json
-  int rank = 1;                               // save --rank, 1-based
-  std::filesystem::path output;               // save --output
+  int rank = 1;                               // --rank, 1-based
+  bool byOffset = false;                      // --offset given: the block there, not a rank
+  std::int32_t offset = 0;                    // --offset, 0 .. 2^31 - 1
+  std::filesystem::path output;               // save, export, listen: --output
+  std::string format;                         // export --format: a format name, or empty
+  std::filesystem::path svg;                  // show --svg FILE, scan --svg FOLDER; or empty
+  double frequency = 440.0;                   // listen --note, in Hz (A4 unless given)
+  double seconds = 1.0;                       // listen --seconds: per wave
   std::string error;                          // kUsageError: what was wrong
 };
 

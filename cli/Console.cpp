@@ -5,23 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "cli/TerminalStreams.h"
 
 namespace wavelode {
 
 Console::Console() {
-#ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-  errIsTerminal_ = _isatty(_fileno(stderr)) != 0;
-#else
-  errIsTerminal_ = isatty(fileno(stderr)) != 0;
-#endif
+  UseBinaryStreams();
+  errIsTerminal_ = StderrIsTerminal();
 }
 
 void Console::Out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }

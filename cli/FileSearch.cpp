@@ -9,6 +9,12 @@
 
 namespace wavelode {
 
+bool OpenSourceFile(const std::filesystem::path& path, SourceFile& source, std::string* reason) {
+  if (source.Open(path, reason) == SourceError::kNone) return true;
+  if (reason->empty()) *reason = "cannot open";
+  return false;
+}
+
 std::string SizeChangeWarning(std::int64_t opened, std::int64_t now) {
   return "warning: the file changed size during the search (" + ByteCount(opened) + " when opened, " +
          ByteCount(now) + " now)";
@@ -20,11 +26,7 @@ FileSearchResult SearchFile(const std::filesystem::path& path, const std::string
                             Console& console) {
   FileSearchResult result;
   SourceFile source;
-  std::string reason;
-  if (source.Open(path, &reason) != SourceError::kNone) {
-    result.reason = reason.empty() ? "cannot open" : reason;
-    return result;
-  }
+  if (!OpenSourceFile(path, source, &result.reason)) return result;
   // A stream's length is known only at its end: no percentage for it.
   TerminalProgress progress([&console](std::string_view text) { console.Err(text); }, console.ErrIsTerminal(), name,
                             source.IsStream() ? 0 : source.Size());
@@ -39,6 +41,7 @@ FileSearchResult SearchFile(const std::filesystem::path& path, const std::string
     result.reason = "cannot read: " + outcome.readError;
     return result;
   }
+  std::string reason;
   const std::optional<std::int64_t> now = source.MeasureNow(&reason);
   if (source.IsStream()) {
     if (!now) {

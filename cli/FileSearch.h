@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/Console.h"
+#include "files/SourceFile.h"
 #include "search/CandidateTable.h"
 
 namespace wavelode {
@@ -16,6 +17,9 @@ struct FileSearchResult {
   std::int64_t size = 0;  // when ok
   std::string reason;     // when not ok: why the file could not be searched
 };
+
+// Opens `path` for reading; false with the reason the command line prints.
+bool OpenSourceFile(const std::filesystem::path& path, SourceFile& source, std::string* reason);
 
 // Searches `path` into `table`; `name` is the path as shown to the user.
 // A read error fails the search ("cannot read: ..."); a file whose size

@@ -7,12 +7,16 @@
 #include "base/Utf8Text.h"
 #include "cli/FileSearch.h"
 #include "cli/JsonReport.h"
+#include "cli/ScanSheets.h"
 #include "cli/TextReport.h"
 #include "report/ExitStatus.h"
 
 namespace wavelode {
 
-int RunScan(const std::vector<std::filesystem::path>& files, bool json, Console& console) {
+int RunScan(const std::vector<std::filesystem::path>& files, bool json, const std::filesystem::path& svgFolder,
+            Console& console) {
+  ScanSheets sheets(svgFolder);
+  if (!svgFolder.empty() && !sheets.Prepare(console)) return kExitError;
   // About 0.8 MB: too big for the stack, and allocated once for all files.
   auto table = std::make_unique<CandidateTable>();
   bool anyFound = false;
@@ -33,6 +37,7 @@ int RunScan(const std::vector<std::filesystem::path>& files, bool json, Console&
       continue;
     }
     if (table->count > 0) anyFound = true;
+    if (!svgFolder.empty() && table->count > 0 && !sheets.Write(files[i], name, *table, console)) anyError = true;
     if (json) {
       console.Out(JsonFileEntry(name, result.size, *table));
     } else {

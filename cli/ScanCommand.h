@@ -1,4 +1,5 @@
-// `wavelode-cli scan FILE... [--json]`: reports the candidates of each file.
+// `wavelode-cli scan FILE... [--json] [--svg FOLDER]`: reports the candidates
+// of each file.
 #pragma once
 
 #include <filesystem>
@@ -10,7 +11,9 @@ namespace wavelode {
 
 // Searches every file in turn and prints its report as text or as one JSON
 // document. A file that cannot be searched is reported on stderr and the
-// others are still searched. Returns kExitFound, kExitNoneFound or kExitError.
-int RunScan(const std::vector<std::filesystem::path>& files, bool json, Console& console);
+// others are still searched. With a `svgFolder`, each file with sets also gets
+// a sheet of its best set there. Returns kExitFound, kExitNoneFound or kExitError.
+int RunScan(const std::vector<std::filesystem::path>& files, bool json, const std::filesystem::path& svgFolder,
+            Console& console);
 
 }  // namespace wavelode

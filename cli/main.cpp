@@ -6,8 +6,11 @@
 #include "base/Utf8Text.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/ExportCommand.h"
+#include "cli/ListenCommand.h"
 #include "cli/SaveCommand.h"
 #include "cli/ScanCommand.h"
+#include "cli/ShowCommand.h"
 #include "report/ExitStatus.h"
 
 namespace wavelode {
@@ -31,10 +34,19 @@ int RunCli(const std::vector<NativeArg>& args) {
       console.Err("Try 'wavelode-cli --help' for more information.\n");
       return kExitError;
     case CliCommand::kScan:
-      status = RunScan(request.files, request.json, console);
+      status = RunScan(request.files, request.json, request.svg, console);
       break;
     case CliCommand::kSave:
-      status = RunSave(request.files.front(), request.rank, request.output, console);
+      status = RunSave(request, console);
+      break;
+    case CliCommand::kExport:
+      status = RunExport(request, console);
+      break;
+    case CliCommand::kShow:
+      status = RunShow(request, console);
+      break;
+    case CliCommand::kListen:
+      status = RunListen(request, console);
       break;
   }
   // A report that did not reach its reader must not look like success; but

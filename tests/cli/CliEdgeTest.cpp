@@ -226,6 +226,33 @@ const EdgeCase kCases[] = {
        *expected = {2, dir.string() + "/a\\nb\\x1B[2J.bin: 1 byte, 0 candidates\n",
                     "wavelode-cli: " + dir.string() + "/gone\\r.bin: No such file or directory\n", {odd}};
      }},
+    {"ExportOfAnUnreadableSourceIsAReadError",
+     [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
+       *run = RunCli({"export", "/proc/self/mem", "-o", (dir / "set.fuw").string()});
+       *expected = {2, "", "wavelode-cli: /proc/self/mem: cannot read: Input/output error\n", {}};
+     }},
+    {"OffsetBeyondTheEndOfAPipe",
+     [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
+       *run = Bash("cat '" + (SourceDir() / "examples/example.bin").string() +
+                       "' | \"$1\" export --offset 99999 /dev/stdin -o \"$2/set.wt\"",
+                   dir);
+       *expected = {2, "",
+                    "wavelode-cli: /dev/stdin: the block at offset 99999 (0x1869F) runs past the end of the file\n",
+                    {}};
+     }},
+    {"ExportedNamesWithControlCharactersEscaped",
+     [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
+       const std::string odd = "o\x1B[2J.fuw";
+       *run = RunCli({"export", (SourceDir() / "examples/example.bin").string(), "-o", (dir / odd).string()});
+       std::string out = "exported rank 1 of " + (SourceDir() / "examples/example.bin").string() +
+                         " (offset 2345 (0x929), index 732) as fuw:\n";
+       std::vector<std::string> names;
+       for (int n = 1; n <= 8; ++n) {
+         out += "  " + dir.string() + "/o\\x1B[2J-" + std::to_string(n) + ".fuw (169 bytes)\n";
+         names.push_back("o\x1B[2J-" + std::to_string(n) + ".fuw");
+       }
+       *expected = {0, out, "", names};
+     }},
     {"Row9SavedButConfirmationUnwritable",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
        const fs::path target = dir / "w.fxb";

@@ -17,12 +17,14 @@ struct SaveCase {
   const char* outputName;
   int rank;
   bool bank;
+  bool note;  // a name other than .fxb or .dat is told that it got the dump
 };
 
 // Only the exact lower-case extension "fxb" selects the bank.
 const SaveCase kSaveCases[] = {
-    {"wave.fxb", 1, true},  {"wave.fxb", 2, true},  {"wave.FXB", 1, false}, {"wave.Fxb", 2, false},
-    {"wave.dat", 1, false}, {"wave.dat", 2, false}, {"wave", 1, false},     {"wave.fxb.txt", 1, false},
+    {"wave.fxb", 1, true, false},  {"wave.fxb", 2, true, false},  {"wave.FXB", 1, false, true},
+    {"wave.Fxb", 2, false, true},  {"wave.dat", 1, false, false}, {"wave.dat", 2, false, false},
+    {"wave", 1, false, true},      {"wave.fxb.txt", 1, false, true}, {"wave.wav", 1, false, true},
 };
 
 TEST(CliSave, WritesTheChosenCandidateInTheFormatTheNameSelects) {
@@ -39,7 +41,10 @@ TEST(CliSave, WritesTheChosenCandidateInTheFormatTheNameSelects) {
     dir.Write(c.outputName, Bytes(5000, 0xEE));
     const CliRun run = RunCli({"save", sourcePath, "--rank", std::to_string(c.rank), "--output", out});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, c.note ? "wavelode-cli: note: " + out +
+                                    " got the raw 256-byte dump, as every name not ending in .fxb does; "
+                                    "'wavelode-cli export' writes other formats\n"
+                              : "");
 
     const Candidate& candidate = table->entries[c.rank - 1];
     MemorySink expected;

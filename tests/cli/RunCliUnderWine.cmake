@@ -2,7 +2,8 @@
 # report, a missing file must exit with status 2, a Japanese file name must
 # come through the wide command line, a save must write a full bank; saves to
 # reserved device names and folders are refused, a link is written through,
-# and a read error is reported as one.
+# a read error is reported as one, and an export of a tracker format must
+# write its eight files.
 # Usage: cmake -DCLI=<exe> -DWINE_RUN=<scripts/wine-run.sh> -DSOURCE_DIR=<repo> -DWORK_DIR=<dir>
 #        -P RunCliUnderWine.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -106,7 +107,21 @@ if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "^wavelode-cli: Z:/p
   string(APPEND failures "scan of Z:/proc/self/mem: exit ${rc} (want 2), stdout '${out}', stderr '${err}'\n")
 endif()
 
+# 8. Export the best set as eight tracker wavetables.
+run_cli(rc out err export examples/example.bin -o ${WORK_DIR}/set.fuw)
+set(fuw_sizes "")
+foreach(n RANGE 1 8)
+  set(size "none")
+  if(EXISTS ${WORK_DIR}/set-${n}.fuw)
+    file(SIZE ${WORK_DIR}/set-${n}.fuw size)
+  endif()
+  list(APPEND fuw_sizes ${size})
+endforeach()
+if(NOT rc EQUAL 0 OR NOT fuw_sizes STREQUAL "169;169;169;169;169;169;169;169")
+  string(APPEND failures "export: exit ${rc}, sizes ${fuw_sizes} (want eight of 169), stderr '${err}'\n")
+endif()
+
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()
-message(STATUS "wavelode-cli.exe under Wine: scan, error status, Japanese name, save, refused targets, link and read error all as expected")
+message(STATUS "wavelode-cli.exe under Wine: scan, error status, Japanese name, save, refused targets, link, read error and export all as expected")

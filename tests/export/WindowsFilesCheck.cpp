@@ -147,6 +147,33 @@ void CheckRefusedSaves(const fs::path& root) {
   }
 }
 
+// A set whose third file is held open without delete sharing: its rename
+// fails after the first two were put in place, and both must be undone.
+void CheckSetSavedAllOrNone(const fs::path& root) {
+  const fs::path folder = root / "set";
+  fs::create_directory(folder);
+  std::vector<FileToSave> files;
+  for (int i = 1; i <= 3; ++i) {
+    files.push_back({folder / (L"w-" + std::to_wstring(i) + L".fuw"), std::vector<std::uint8_t>(100, i)});
+  }
+  WriteBytes(files[0].path, OldContent());
+  WriteBytes(files[2].path, OldContent());
+  HANDLE holder = CreateFileW(files[2].path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const SaveResult refused = SaveFiles(files);
+  CloseHandle(holder);
+  Check(!refused.ok && refused.path == files[2].path, "set with a locked file is refused", refused.reason);
+  Check(ReadBytes(files[0].path) == OldContent(), "set refused: replaced file restored");
+  Check(ReadBytes(files[2].path) == OldContent(), "set refused: locked file unchanged");
+  Check(CountEntries(folder) == 2, "set refused: new file removed, no temporary file left");
+
+  const SaveResult saved = SaveFiles(files);
+  Check(saved.ok, "set saves once the lock is gone", saved.reason);
+  bool all = CountEntries(folder) == 3;
+  for (const FileToSave& file : files) all = all && ReadBytes(file.path) == file.bytes;
+  Check(all, "set saved: every file has its bytes, nothing else left");
+}
+
 void CheckSourceFile(const fs::path& root) {
   SourceFile source;
   std::string reason;
@@ -231,6 +258,7 @@ int main() {
 
   CheckSaves(root);
   CheckRefusedSaves(root);
+  CheckSetSavedAllOrNone(root);
   CheckSourceFile(root);
   CheckDevicesAndLinks(root);
 

@@ -1,25 +1,25 @@
-// Saving a candidate on POSIX. The usual way: the whole file is written to a
+// The save's steps on POSIX. The usual way: the whole file is written to a
 // fresh temporary file beside the target (through symbolic links), given the
-// old file's owner, group and mode, and renamed over it once every write,
-// the fsync and the close have succeeded. Where a rename would lose what the
-// user had (other hard links to the file, an owner or group this user may
-// not give), the file is rewritten in place instead, its old contents first
-// copied beside it so that a failure can put them back.
-#include "files/SaveFile.h"
+// old file's owner, group and mode, and renamed over it once every write, the
+// fsync and the close have succeeded; in a set, an old target is kept by a
+// second hard link until every file is in place. Where a rename would lose
+// what the user had (other hard links to the file, an owner or group this
+// user may not give), the file is rewritten in place instead, its old
+// contents first copied beside it so that a failure can put them back.
+#include "files/SaveFileSteps.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <cstdint>
 #include <ctime>
 #include <optional>
 #include <vector>
 
-#include "export/FileBytes.h"
 #include "files/SaveFileParts.h"
 #include "files/SystemErrorText.h"
 
@@ -31,7 +31,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string ErrnoText(int error) { return SystemErrorText(static_cast<unsigned long>(error)); }
+std::string ErrnoText(int error) {
+  return SystemErrorText(static_cast<unsigned long>(error));
+}
 
 // Follows symbolic links to the file they name, so that saving through a link
 // rewrites its target and the link stays a link. A missing file (or a link to
@@ -72,7 +74,8 @@ fs::path FolderOf(const fs::path& target) {
 }
 
 bool ProcessHasEnded(std::uint64_t process) {
-  return process > 0 && process <= 0x7FFFFFFF && ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+  return process > 0 && process <= 0x7FFFFFFF && ::kill(static_cast<pid_t>(process), 0) != 0 &&
+         errno == ESRCH;
 }
 
 // Removes the temporary files that saves killed part way left in `folder`.
@@ -86,8 +89,9 @@ void RemoveStaleTemps(const fs::path& folder) {
     const std::optional<std::uint64_t> process = TempNameProcess(name);
     if (!process) continue;
     struct stat info;
-    if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != ::geteuid() || now - info.st_mtime < kStaleTempSeconds || !ProcessHasEnded(*process)) {
+    if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+        now - info.st_mtime < kStaleTempSeconds || !ProcessHasEnded(*process)) {
       continue;
     }
     ::unlinkat(::dirfd(dir), name.c_str(), 0);
@@ -114,7 +118,7 @@ bool WriteAll(int fd, const Bytes& bytes, int* error) {
 }
 
 // Writes `bytes` at the start of `fd` and cuts the file to their length.
-bool Overwrite(int fd, const Bytes& bytes, int* error) {
+bool OverwriteFd(int fd, const Bytes& bytes, int* error) {
   if (::lseek(fd, 0, SEEK_SET) != 0 || ::ftruncate(fd, 0) != 0) {
     *error = errno;
     return false;
@@ -129,9 +133,11 @@ bool Overwrite(int fd, const Bytes& bytes, int* error) {
 
 // Creates a new file named by `make_name` beside `target`; -1 with `error`.
 template <class MakeName>
-int CreateBeside(const fs::path& target, MakeName make_name, mode_t mode, fs::path* created, int* error) {
+int CreateBeside(const fs::path& target, MakeName make_name, mode_t mode, fs::path* created,
+                 int* error) {
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    *created = FolderOf(target) / make_name(target.filename().string(), static_cast<std::uint64_t>(::getpid()), attempt);
+    *created = FolderOf(target) / make_name(target.filename().string(),
+                                            static_cast<std::uint64_t>(::getpid()), attempt);
     const int fd = ::open(created->c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
     if (errno != EEXIST) {
@@ -153,44 +159,11 @@ bool TakeOverOwnerAndMode(int fd, const struct stat& existing) {
   return owned;
 }
 
-SaveResult Discard(int fd, const fs::path& temp, int error) {
+// Closes and removes a file the save made; hands back `error`.
+int Discard(int fd, const fs::path& made, int error) {
   if (fd >= 0) ::close(fd);
-  ::unlink(temp.c_str());
-  return SaveFailed(static_cast<unsigned long>(error));
-}
-
-// The rewrite in place: a complete copy of the old contents goes beside the
-// target first; then the target is overwritten. Undone from the copy on a
-// failure; the copy stays, and the message names it, only if that fails too.
-SaveResult RewriteInPlace(const fs::path& target, const Bytes& old_bytes, const Bytes& bytes) {
-  fs::path backup;
-  int error = 0;
-  const int copy = CreateBeside(target, BackupName<char>, 0600, &backup, &error);
-  if (copy < 0) return SaveFailed(NoTempFileText(FolderOf(target).string(), ErrnoText(error)));
-  if (!WriteAll(copy, old_bytes, &error) || ::fsync(copy) != 0) {
-    if (error == 0) error = errno;
-    Discard(copy, backup, error);
-    return SaveFailed(LeftAsItWasText(ErrnoText(error)));
-  }
-  ::close(copy);
-
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    error = errno;
-    Discard(-1, backup, error);
-    return SaveFailed(LeftAsItWasText(ErrnoText(error)));
-  }
-  if (Overwrite(fd, bytes, &error)) {
-    if (::close(fd) != 0) return SaveFailed(OldContentsKeptText(ErrnoText(errno), backup.string()));
-    ::unlink(backup.c_str());
-    return SaveSucceeded();
-  }
-  int undo_error = 0;
-  const bool undone = Overwrite(fd, old_bytes, &undo_error);
-  ::close(fd);
-  if (!undone) return SaveFailed(OldContentsKeptText(ErrnoText(error), backup.string()));
-  ::unlink(backup.c_str());
-  return SaveFailed(LeftAsItWasText(ErrnoText(error)));
+  ::unlink(made.c_str());
+  return error;
 }
 
 std::optional<Bytes> ReadWhole(const fs::path& path, int* error) {
@@ -216,10 +189,31 @@ std::optional<Bytes> ReadWhole(const fs::path& path, int* error) {
   return bytes;
 }
 
-// The usual save: a temporary copy renamed over the target. nullopt, with
-// nothing left behind, when the copy could not be given the old file's owner
-// or group: the caller then rewrites in place.
-std::optional<SaveResult> ReplaceByRename(const fs::path& target, const Bytes& bytes, const struct stat* existing) {
+// Copies the old contents of `target` beside it, for a rewrite in place.
+SaveResult StageInPlace(const fs::path& target, StagedFile* staged) {
+  int error = 0;
+  std::optional<Bytes> old_bytes = ReadWhole(target, &error);
+  if (!old_bytes) return SaveFailed(LeftAsItWasText(ErrnoText(error)));
+  fs::path backup;
+  const int copy = CreateBeside(target, BackupName<char>, 0600, &backup, &error);
+  if (copy < 0) return SaveFailed(NoTempFileText(FolderOf(target).string(), ErrnoText(error)));
+  if (!WriteAll(copy, *old_bytes, &error) || ::fsync(copy) != 0) {
+    if (error == 0) error = errno;
+    Discard(copy, backup, error);
+    return SaveFailed(LeftAsItWasText(ErrnoText(error)));
+  }
+  if (::close(copy) != 0) return SaveFailed(LeftAsItWasText(ErrnoText(Discard(-1, backup, errno))));
+  staged->in_place = true;
+  staged->backup = backup;
+  staged->old_bytes = std::move(*old_bytes);
+  return SaveSucceeded();
+}
+
+// Writes the temporary copy that will be renamed over the target. nullopt,
+// with nothing left behind, when the copy could not be given the old file's
+// owner or group: the caller then rewrites in place.
+std::optional<SaveResult> StageTemp(const fs::path& target, const Bytes& bytes,
+                                    const struct stat* existing, StagedFile* staged) {
   fs::path temp;
   int error = 0;
   // A new file's mode is the umask's choice; a replacement starts private
@@ -227,14 +221,13 @@ std::optional<SaveResult> ReplaceByRename(const fs::path& target, const Bytes& b
   const int fd = CreateBeside(target, TempName<char>, existing ? 0600 : 0666, &temp, &error);
   if (fd < 0) return SaveFailed(NoTempFileText(FolderOf(target).string(), ErrnoText(error)));
   if (existing && !TakeOverOwnerAndMode(fd, *existing)) {
-    ::close(fd);
-    ::unlink(temp.c_str());
+    Discard(fd, temp, 0);
     return std::nullopt;
   }
-  if (!WriteAll(fd, bytes, &error)) return Discard(fd, temp, error);
-  if (::fsync(fd) != 0) return Discard(fd, temp, errno);
-  if (::close(fd) != 0) return Discard(-1, temp, errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) return Discard(-1, temp, errno);
+  if (!WriteAll(fd, bytes, &error)) return SaveFailed(ErrnoText(Discard(fd, temp, error)));
+  if (::fsync(fd) != 0) return SaveFailed(ErrnoText(Discard(fd, temp, errno)));
+  if (::close(fd) != 0) return SaveFailed(ErrnoText(Discard(-1, temp, errno)));
+  staged->temp = temp;
   return SaveSucceeded();
 }
 
@@ -253,10 +246,11 @@ std::optional<SaveResult> RefusalOf(const fs::path& target, const struct stat& e
 
 }  // namespace
 
-SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveFormat format) {
+SaveResult StageFile(const FileToSave& file, StagedFile* staged) {
   fs::path target;
   int error = 0;
-  if (!ResolveLinks(path, &target, &error)) return SaveFailed(static_cast<unsigned long>(error));
+  if (!ResolveLinks(file.path, &target, &error))
+    return SaveFailed(static_cast<unsigned long>(error));
 
   struct stat existing;
   const bool target_exists = ::stat(target.c_str(), &existing) == 0;
@@ -265,16 +259,61 @@ SaveResult SaveCandidate(const fs::path& path, const Candidate& candidate, SaveF
   }
   RemoveStaleTemps(FolderOf(target));
 
-  const Bytes bytes = FileBytes(candidate, format);
+  staged->target = target;
+  staged->target_existed = target_exists;
+  staged->bytes = &file.bytes;
   // A rename would give the other names of a hard-linked file the old bytes.
   if (!target_exists || existing.st_nlink == 1) {
-    if (std::optional<SaveResult> replaced = ReplaceByRename(target, bytes, target_exists ? &existing : nullptr)) {
-      return *replaced;
+    if (std::optional<SaveResult> written =
+            StageTemp(target, file.bytes, target_exists ? &existing : nullptr, staged)) {
+      return *written;
     }
   }
-  const std::optional<Bytes> old_bytes = ReadWhole(target, &error);
-  if (!old_bytes) return SaveFailed(LeftAsItWasText(ErrnoText(error)));
-  return RewriteInPlace(target, *old_bytes, bytes);
+  return StageInPlace(target, staged);
+}
+
+bool KeepAside(const fs::path& target, fs::path* backup, bool* moved, unsigned long* error) {
+  // A hard link keeps the old content without the target ever going
+  // missing; where links are not supported the old file is moved aside.
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    *backup = FolderOf(target) / TempName<char>(target.filename().string(),
+                                                static_cast<std::uint64_t>(::getpid()), attempt);
+    if (::link(target.c_str(), backup->c_str()) == 0) return true;
+    if (errno == EEXIST) continue;
+    if (::rename(target.c_str(), backup->c_str()) == 0) {
+      *moved = true;
+      return true;
+    }
+    *error = static_cast<unsigned long>(errno);
+    return false;
+  }
+  *error = EEXIST;
+  return false;
+}
+
+bool MoveOver(const fs::path& from, const fs::path& to, unsigned long* error) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  *error = static_cast<unsigned long>(errno);
+  return false;
+}
+
+bool Overwrite(const fs::path& target, const Bytes& bytes, unsigned long* error) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  int code = 0;
+  const bool written = fd >= 0 && OverwriteFd(fd, bytes, &code);
+  if (fd < 0) code = errno;
+  if (fd >= 0 && ::close(fd) != 0 && written) code = errno;
+  if (code == 0) return true;
+  *error = static_cast<unsigned long>(code);
+  return false;
+}
+
+std::string ShownPath(const fs::path& path) {
+  return path.string();
+}
+
+void RemoveQuietly(const fs::path& path) {
+  ::unlink(path.c_str());
 }
 
 }  // namespace wavelode

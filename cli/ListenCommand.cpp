@@ -1,0 +1,32 @@
+// The listen command: the audition is built in memory and saved whole.
+#include "cli/ListenCommand.h"
+
+#include <cstdio>
+
+#include "base/Utf8Text.h"
+#include "cli/ChosenSet.h"
+#include "cli/WriteFiles.h"
+#include "export/AuditionWriter.h"
+#include "export/ByteSink.h"
+#include "report/ExitStatus.h"
+
+namespace wavelode {
+
+int RunListen(const CliRequest& request, Console& console) {
+  ChosenSet set;
+  int status = kExitError;
+  if (!ChooseSet(request.files.front(), request, console, &set, &status)) return status;
+
+  MemorySink sink;  // a memory sink cannot fail
+  WriteAudition(set.candidate, request.frequency, request.seconds, sink);
+  if (!WriteFilesOrSay({FileToSave{request.output, sink.Bytes()}}, console)) return kExitError;
+
+  char pitch[64];
+  std::snprintf(pitch, sizeof pitch, "%.2f Hz, %g s per wave", request.frequency, request.seconds);
+  console.Out("wrote " + TerminalSafe(PathForDisplay(request.output)) + ": waves 1 to 8 of " +
+              DescribeSet(TerminalSafe(PathForDisplay(request.files.front())), set) + " at " + pitch + ", 16-bit PCM, 44100 Hz (" +
+              std::to_string(sink.Bytes().size()) + " bytes)\n");
+  return kExitFound;
+}
+
+}  // namespace wavelode

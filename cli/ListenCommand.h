@@ -1,0 +1,14 @@
+// `wavelode-cli listen FILE (--rank N | --offset X) -o OUT.wav [--note A4]
+// [--seconds 1]`: an audition WAV of a set, each wave in turn.
+#pragma once
+
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+
+namespace wavelode {
+
+// Returns kExitFound when the WAV was written, kExitNoneFound when the file
+// has no candidate or the block at the offset is no set, kExitError otherwise.
+int RunListen(const CliRequest& request, Console& console);
+
+}  // namespace wavelode

@@ -1,0 +1,41 @@
+// Sheets are named after the source's file name, extension kept (rom.bin
+// gives rom.bin.svg), so sources that differ only in extension stay apart.
+#include "cli/ScanSheets.h"
+
+#include <system_error>
+
+#include "base/Utf8Text.h"
+#include "cli/ChosenSet.h"
+#include "cli/WaveSheetSvg.h"
+#include "cli/WriteFiles.h"
+
+namespace wavelode {
+
+bool ScanSheets::Prepare(Console& console) {
+  std::error_code error;
+  std::filesystem::create_directories(folder_, error);
+  if (!error && std::filesystem::is_directory(folder_, error)) return true;
+  console.Error(TerminalSafe(PathForDisplay(folder_)) + ": cannot make the folder for the sheets" +
+                (error ? ": " + error.message() : std::string()));
+  return false;
+}
+
+bool ScanSheets::Write(const std::filesystem::path& source, const std::string& name, const CandidateTable& table,
+                       Console& console) {
+  const std::filesystem::path base = folder_ / source.filename();
+  std::filesystem::path sheet = base;
+  sheet += ".svg";
+  for (int n = 2; used_.count(sheet) != 0; ++n) {
+    sheet = base;
+    sheet += "-" + std::to_string(n) + ".svg";
+  }
+  used_.insert(sheet);
+
+  ChosenSet best;
+  best.candidate = table.entries[0];
+  best.rank = 1;
+  const std::string svg = WaveSheetSvg(name, best);
+  return WriteFilesOrSay({FileToSave{sheet, std::vector<std::uint8_t>(svg.begin(), svg.end())}}, console);
+}
+
+}  // namespace wavelode

@@ -1,0 +1,39 @@
+// The show command: the graphs go to stdout, in colour only on a terminal;
+// the sheet is written like any export, whole or not at all.
+#include "cli/ShowCommand.h"
+
+#include "base/Utf8Text.h"
+#include "cli/ChosenSet.h"
+#include "cli/TerminalColour.h"
+#include "cli/WaveSheetSvg.h"
+#include "cli/WaveTextGraph.h"
+#include "cli/WriteFiles.h"
+#include "report/ExitStatus.h"
+
+namespace wavelode {
+
+int RunShow(const CliRequest& request, Console& console) {
+  ChosenSet set;
+  int status = kExitError;
+  if (!ChooseSet(request.files.front(), request, console, &set, &status)) return status;
+  const std::string name = PathForDisplay(request.files.front());
+
+  if (!request.svg.empty()) {
+    const std::string svg = WaveSheetSvg(name, set);
+    if (!WriteFilesOrSay({FileToSave{request.svg, std::vector<std::uint8_t>(svg.begin(), svg.end())}}, console)) {
+      return kExitError;
+    }
+  }
+
+  const std::string colour = BarColourForStdout();
+  std::string report = DescribeSet(TerminalSafe(name), set) + "\n";
+  for (int w = 0; w < kWaveCount; ++w) {
+    report += "\nwave " + std::to_string(w + 1) + "\n";
+    report += WaveTextGraph(set.candidate.samples.data() + kWaveLength * w, colour);
+  }
+  if (!request.svg.empty()) report += "\nsheet written to " + TerminalSafe(PathForDisplay(request.svg)) + "\n";
+  console.Out(report);
+  return kExitFound;
+}
+
+}  // namespace wavelode

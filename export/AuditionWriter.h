@@ -1,0 +1,25 @@
+// Writes an audition WAV of a candidate: each wave in turn, looped as a
+// single-cycle tone at one pitch, 16-bit PCM, mono, 44.1 kHz.
+#pragma once
+
+#include <cstddef>
+
+#include "export/ByteSink.h"
+#include "search/CandidateTable.h"
+
+namespace wavelode {
+
+// Above this pitch a 32-step cycle would be shorter than 32 samples at
+// 44.1 kHz and steps would be skipped.
+constexpr double kMaxAuditionFrequency = 44100.0 / 32;
+
+// Samples per wave for `seconds` (> 0): rounded to the nearest, at least one.
+std::size_t AuditionSamplesPerWave(double seconds);
+
+// Waves 1..8, each for `seconds_per_wave`, at `frequency` Hz (0 < f <=
+// kMaxAuditionFrequency). Every wave starts at its sample 0; sample n of a
+// wave plays level floor(n * f * 32 / 44100) mod 32, held like the chip holds
+// it, so the steps stay audible. Returns false if a write fails.
+bool WriteAudition(const Candidate& candidate, double frequency, double seconds_per_wave, ByteSink& sink);
+
+}  // namespace wavelode

@@ -1,0 +1,293 @@
+// The save's steps on Windows. The usual way: the whole file is written to a
+// fresh temporary file beside the target (the file a link names, so the link
+// stays a link) and moved over it once every write, the flush and the close
+// have succeeded; in a set, an old target is moved aside until every file is
+// in place. A target with other hard links is rewritten in place instead, so
+// that every name shows the new bytes; its old contents are first copied
+// beside it so that a failure can put them back.
+#include "files/SaveFileSteps.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "base/Utf8Text.h"
+#include "files/SaveFileParts.h"
+#include "files/SystemErrorText.h"
+
+namespace wavelode {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+fs::path FolderOf(const fs::path& target) {
+  return target.has_parent_path() ? target.parent_path() : fs::path(L".");
+}
+
+std::string Shown(const fs::path& path) {
+  return Utf8FromUtf16(path.native());
+}
+
+// The file that `path` names once links are followed, as the system reports
+// it for the opened file; `path` itself when it does not exist or the system
+// cannot say (GetFinalPathNameByHandleW is missing before Vista).
+fs::path ResolveLinks(const fs::path& path) {
+  using GetFinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+  const auto get_final_path = reinterpret_cast<GetFinalPath>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+  if (get_final_path == nullptr) return path;
+  HANDLE file = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return path;
+  std::wstring final_path(32768, L'\0');
+  const DWORD length =
+      get_final_path(file, final_path.data(), static_cast<DWORD>(final_path.size()), 0);
+  CloseHandle(file);
+  if (length == 0 || length >= final_path.size()) return path;
+  final_path.resize(length);
+  // The reply is in the "\\?\" form: back to the ordinary one.
+  if (final_path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + final_path.substr(8);
+  if (final_path.compare(0, 4, L"\\\\?\\") == 0) return final_path.substr(4);
+  return final_path;
+}
+
+bool ProcessHasEnded(std::uint64_t process) {
+  HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
+  if (handle == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  const bool ended = WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+  CloseHandle(handle);
+  return ended;
+}
+
+std::int64_t FileTimeSeconds(const FILETIME& time) {
+  return static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime) /
+                                   10000000u);
+}
+
+// Removes the temporary files that saves killed part way left in `folder`.
+void RemoveStaleTemps(const fs::path& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder / L".*.wavelode-tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  FILETIME now_time;
+  GetSystemTimeAsFileTime(&now_time);
+  const std::int64_t now = FileTimeSeconds(now_time);
+  do {
+    const std::optional<std::uint64_t> process = TempNameProcess(std::wstring(found.cFileName));
+    if (!process ||
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        now - FileTimeSeconds(found.ftLastWriteTime) < kStaleTempSeconds ||
+        !ProcessHasEnded(*process)) {
+      continue;
+    }
+    DeleteFileW((folder / found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+bool WriteAll(HANDLE file, const Bytes& bytes, DWORD* error) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
+                   nullptr)) {
+      *error = GetLastError();
+      return false;
+    }
+    if (written == 0) {
+      *error = ERROR_DISK_FULL;
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+// Writes `bytes` at the start of `file` and cuts the file to their length.
+bool OverwriteHandle(HANDLE file, const Bytes& bytes, DWORD* error) {
+  if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+      !SetEndOfFile(file) || !WriteAll(file, bytes, error) || !SetEndOfFile(file) ||
+      !FlushFileBuffers(file)) {
+    if (*error == 0) *error = GetLastError();
+    return false;
+  }
+  return true;
+}
+
+// Creates a new file named by `make_name` beside `target`.
+template <class MakeName>
+HANDLE CreateBeside(const fs::path& target, MakeName make_name, DWORD attributes, fs::path* created,
+                    DWORD* error) {
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    *created =
+        FolderOf(target) / make_name(target.filename().wstring(), GetCurrentProcessId(), attempt);
+    HANDLE file =
+        CreateFileW(created->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    *error = GetLastError();
+    if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
+  }
+  *error = ERROR_FILE_EXISTS;
+  return INVALID_HANDLE_VALUE;
+}
+
+// Closes and removes a file the save made; hands back `error`.
+DWORD Discard(HANDLE file, const fs::path& made, DWORD error) {
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  DeleteFileW(made.c_str());
+  return error;
+}
+
+std::optional<Bytes> ReadWhole(const fs::path& path, DWORD* error) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    return std::nullopt;
+  }
+  Bytes bytes;
+  std::uint8_t chunk[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+      *error = GetLastError();
+      CloseHandle(file);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  CloseHandle(file);
+  return bytes;
+}
+
+// Copies the old contents of `target` beside it, for a rewrite in place.
+SaveResult StageInPlace(const fs::path& target, StagedFile* staged) {
+  DWORD error = 0;
+  std::optional<Bytes> old_bytes = ReadWhole(target, &error);
+  if (!old_bytes) return SaveFailed(LeftAsItWasText(SystemErrorText(error)));
+  fs::path backup;
+  HANDLE copy = CreateBeside(target, BackupName<wchar_t>, FILE_ATTRIBUTE_NORMAL, &backup, &error);
+  if (copy == INVALID_HANDLE_VALUE)
+    return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
+  if (!WriteAll(copy, *old_bytes, &error) || !FlushFileBuffers(copy)) {
+    if (error == 0) error = GetLastError();
+    return SaveFailed(LeftAsItWasText(SystemErrorText(Discard(copy, backup, error))));
+  }
+  if (!CloseHandle(copy)) {
+    return SaveFailed(
+        LeftAsItWasText(SystemErrorText(Discard(INVALID_HANDLE_VALUE, backup, GetLastError()))));
+  }
+  staged->in_place = true;
+  staged->backup = backup;
+  staged->old_bytes = std::move(*old_bytes);
+  return SaveSucceeded();
+}
+
+// Writes the temporary copy that will be moved over the target.
+SaveResult StageTemp(const fs::path& target, const Bytes& bytes, StagedFile* staged) {
+  fs::path temp;
+  DWORD error = 0;
+  HANDLE file = CreateBeside(target, TempName<wchar_t>, FILE_ATTRIBUTE_HIDDEN, &temp, &error);
+  if (file == INVALID_HANDLE_VALUE)
+    return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
+  if (!WriteAll(file, bytes, &error)) return SaveFailed(Discard(file, temp, error));
+  if (!FlushFileBuffers(file)) return SaveFailed(Discard(file, temp, GetLastError()));
+  if (!CloseHandle(file)) return SaveFailed(Discard(INVALID_HANDLE_VALUE, temp, GetLastError()));
+  // The saved file is an ordinary one, not hidden like the temporary file.
+  SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+  staged->temp = temp;
+  return SaveSucceeded();
+}
+
+}  // namespace
+
+SaveResult StageFile(const FileToSave& file, StagedFile* staged) {
+  const std::wstring device = ReservedDeviceName(file.path.filename().wstring());
+  if (!device.empty())
+    return SaveFailed(NotARegularFileText("the device " + Utf8FromUtf16(device)));
+
+  const fs::path target = ResolveLinks(file.path);
+  bool in_place = false;
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+      return SaveFailed(NotARegularFileText("a directory"));
+    if (attributes & FILE_ATTRIBUTE_READONLY) return SaveFailed(ERROR_ACCESS_DENIED);
+    // An existing target must be writable as it stands (not locked), as it
+    // would have to be if it were opened and rewritten in place.
+    HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return SaveFailed(GetLastError());
+    const DWORD type = GetFileType(probe);
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(probe, &info) != 0;
+    CloseHandle(probe);
+    if (type != FILE_TYPE_DISK) return SaveFailed(NotARegularFileText("a device"));
+    in_place = known && info.nNumberOfLinks > 1;
+  }
+  RemoveStaleTemps(FolderOf(target));
+  staged->target = target;
+  staged->target_existed = attributes != INVALID_FILE_ATTRIBUTES;
+  staged->bytes = &file.bytes;
+  return in_place ? StageInPlace(target, staged) : StageTemp(target, file.bytes, staged);
+}
+
+bool KeepAside(const fs::path& target, fs::path* backup, bool* moved, unsigned long* error) {
+  // The old file is moved aside rather than linked: a move fails exactly
+  // where the move over it would (a holder without delete sharing), so
+  // nothing has been replaced yet when it does.
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    *backup = FolderOf(target) /
+              TempName<wchar_t>(target.filename().wstring(), GetCurrentProcessId(), attempt);
+    if (MoveFileExW(target.c_str(), backup->c_str(), MOVEFILE_WRITE_THROUGH)) {
+      *moved = true;
+      return true;
+    }
+    *error = GetLastError();
+    if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS) return false;
+  }
+  *error = ERROR_FILE_EXISTS;
+  return false;
+}
+
+bool MoveOver(const fs::path& from, const fs::path& to, unsigned long* error) {
+  // Fails when another program holds `to` open without sharing delete
+  // access; `to` then stays as it was.
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  *error = GetLastError();
+  return false;
+}
+
+bool Overwrite(const fs::path& target, const Bytes& bytes, unsigned long* error) {
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    return false;
+  }
+  DWORD code = 0;
+  const bool written = OverwriteHandle(file, bytes, &code);
+  if (!CloseHandle(file) && written) code = GetLastError();
+  if (code == 0) return true;
+  *error = code;
+  return false;
+}
+
+std::string ShownPath(const fs::path& path) {
+  return Shown(path);
+}
+
+void RemoveQuietly(const fs::path& path) {
+  DeleteFileW(path.c_str());
+}
+
+}  // namespace wavelode

@@ -1,0 +1,190 @@
+// The tracker, synth and WAV writers: each file's bytes for a known set
+// against its layout, written out here as literal bytes (magics, sizes, chunk
+// order and padding), then every sample against the level mapping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "export/AuditionWriter.h"
+#include "export/ByteSink.h"
+#include "export/DmwWriter.h"
+#include "export/FuwWriter.h"
+#include "export/RiffWave.h"
+#include "export/WavWriter.h"
+#include "export/WtWriter.h"
+#include "tests/export/TestCandidates.h"
+
+namespace wavelode {
+namespace {
+
+using testing::DistinctWavesCandidate;
+
+// "52 49 46 46 'WAVE'" style: hex bytes and quoted ASCII, spaces between.
+std::vector<std::uint8_t> Layout(const std::string& text) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+    } else if (text[i] == '\'') {
+      const std::size_t end = text.find('\'', i + 1);
+      bytes.insert(bytes.end(), text.begin() + static_cast<long>(i + 1), text.begin() + static_cast<long>(end));
+      i = end + 1;
+    } else {
+      bytes.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+      i += 2;
+    }
+  }
+  return bytes;
+}
+
+std::uint32_t U32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
+         std::uint32_t{bytes[at + 3]} << 24;
+}
+
+float F32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  const std::uint32_t bits = U32At(bytes, at);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+std::int16_t I16At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+enum class Encoding { kByte, kInt32, kFloat32, kPcm16 };
+
+struct WriterCase {
+  const char* name;
+  std::function<bool(const Candidate&, ByteSink&)> write;
+  std::size_t size;
+  std::string header;  // the whole file up to the first sample
+  Encoding encoding;
+  int waves;  // how many waves the file holds, from wave 1
+  int hold;   // output samples per level
+};
+
+const Candidate kSet = DistinctWavesCandidate();  // level (j + 3w) % 16
+
+const std::string kClmText = "'<!>2048 01000000 wavetable (www.xferrecords.com)'";
+
+const WriterCase kWriters[] = {
+    {"fuw (wave 3)", [](const Candidate& c, ByteSink& s) { return WriteFuw(c.samples.data() + 64, s); },
+     kFuwFileSize,
+     "'-Furnace waveta-' 85 00 00 00 'WAVE' 8D 00 00 00  00  20 00 00 00  00 00 00 00  0F 00 00 00",
+     Encoding::kInt32, 1, 1},
+    {"dmw (wave 3)", [](const Candidate& c, ByteSink& s) { return WriteDmw(c.samples.data() + 64, s); },
+     kDmwFileSize, "20 00 00 00  0F", Encoding::kByte, 1, 1},
+    {"wt", WriteWt, kWtFileSize, "'vawt' 20 00 00 00  08 00  00 00", Encoding::kFloat32, 8, 1},
+    {"wav", WriteWav, kWavFileSize,
+     "'RIFF' 34 04 00 00 'WAVE'"
+     " 'fmt ' 10 00 00 00  03 00 01 00 44 AC 00 00 10 B1 02 00 04 00 20 00"
+     " 'srge' 08 00 00 00  01 00 00 00 20 00 00 00"
+     " 'data' 00 04 00 00",
+     Encoding::kFloat32, 8, 1},
+    {"wav2048", WriteWav2048, kWav2048FileSize,
+     "'RIFF' 5C 00 01 00 'WAVE'"
+     " 'fmt ' 10 00 00 00  03 00 01 00 44 AC 00 00 10 B1 02 00 04 00 20 00"
+     " 'clm ' 30 00 00 00 " + kClmText +
+     " 'data' 00 00 01 00",
+     Encoding::kFloat32, 8, 64},
+    // At 44100 / 32 Hz every output sample is the next step of the wave, so
+    // the audition holds each wave's levels once, in order.
+    {"audition", [](const Candidate& c, ByteSink& s) { return WriteAudition(c, 44100.0 / 32, 32.0 / 44100, s); },
+     44 + 8 * 32 * 2,
+     "'RIFF' 24 02 00 00 'WAVE'"
+     " 'fmt ' 10 00 00 00  01 00 01 00 44 AC 00 00 88 58 01 00 02 00 10 00"
+     " 'data' 00 02 00 00",
+     Encoding::kPcm16, 8, 1},
+};
+
+TEST(WaveWriters, BytesFollowTheLayoutAndEverySampleTheMapping) {
+  for (const WriterCase& c : kWriters) {
+    SCOPED_TRACE(c.name);
+    MemorySink sink;
+    ASSERT_TRUE(c.write(kSet, sink));
+    const std::vector<std::uint8_t>& bytes = sink.Bytes();
+    const std::vector<std::uint8_t> header = Layout(c.header);
+    ASSERT_EQ(bytes.size(), c.size);
+    ASSERT_GE(bytes.size(), header.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(header.size())), header);
+
+    const int first_wave = c.waves == 1 ? 2 : 0;  // the one-wave writers were given wave 3
+    std::size_t at = header.size();
+    for (int w = first_wave; w < first_wave + c.waves; ++w) {
+      for (int j = 0; j < kWaveLength; ++j) {
+        const int level = kSet.samples[static_cast<std::size_t>(kWaveLength * w + j)];
+        const double unit = (level - 7.5) / 7.5;
+        for (int k = 0; k < c.hold; ++k) {
+          SCOPED_TRACE("wave " + std::to_string(w + 1) + " sample " + std::to_string(j));
+          switch (c.encoding) {
+            case Encoding::kByte:
+              ASSERT_EQ(bytes[at], level);
+              at += 1;
+              break;
+            case Encoding::kInt32:
+              ASSERT_EQ(U32At(bytes, at), static_cast<std::uint32_t>(level));
+              at += 4;
+              break;
+            case Encoding::kFloat32:
+              ASSERT_FLOAT_EQ(F32At(bytes, at), static_cast<float>(unit));
+              at += 4;
+              break;
+            case Encoding::kPcm16:
+              ASSERT_EQ(I16At(bytes, at), std::lround(unit * 32767));
+              at += 2;
+              break;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(at, bytes.size()) << "bytes after the last sample";
+  }
+}
+
+// The extremes land exactly on the ends of each range: nothing is clipped and
+// no level is silence.
+TEST(WaveWriters, LevelsZeroAndFifteenReachTheFullRange) {
+  const Candidate extremes = testing::MakeCandidate([](int, int j) { return j % 2 == 0 ? 0 : 15; });
+  MemorySink wt;
+  ASSERT_TRUE(WriteWt(extremes, wt));
+  EXPECT_EQ(F32At(wt.Bytes(), 12), -1.0f);
+  EXPECT_EQ(F32At(wt.Bytes(), 16), 1.0f);
+  MemorySink audition;
+  ASSERT_TRUE(WriteAudition(extremes, 44100.0 / 32, 2.0 / 44100, audition));
+  EXPECT_EQ(I16At(audition.Bytes(), 44), -32767);
+  EXPECT_EQ(I16At(audition.Bytes(), 46), 32767);
+}
+
+// An odd-sized chunk is followed by a pad byte that the RIFF size counts and
+// the chunk's own size does not, so the next chunk starts on an even offset.
+TEST(WaveWriters, OddChunksArePaddedToAnEvenLength) {
+  MemorySink sink;
+  ASSERT_TRUE(WriteMonoWav(WavSampleFormat::kPcm16, {{"odd ", {1, 2, 3}}}, {0x10, 0x20}, sink));
+  EXPECT_EQ(sink.Bytes(), Layout("'RIFF' 32 00 00 00 'WAVE'"
+                                 " 'fmt ' 10 00 00 00  01 00 01 00 44 AC 00 00 88 58 01 00 02 00 10 00"
+                                 " 'odd ' 03 00 00 00  01 02 03 00"
+                                 " 'data' 02 00 00 00  10 20"));
+}
+
+// A failing sink stops every writer with false.
+class FailingSink : public ByteSink {
+ public:
+  bool Write(const void*, std::size_t) override { return false; }
+};
+
+TEST(WaveWriters, ReportAFailedWrite) {
+  for (const WriterCase& c : kWriters) {
+    SCOPED_TRACE(c.name);
+    FailingSink sink;
+    EXPECT_FALSE(c.write(kSet, sink));
+  }
+}
+
+}  // namespace
+}  // namespace wavelode

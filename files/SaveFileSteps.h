@@ -38,10 +38,11 @@ struct StagedFile {
 // On failure nothing is left behind and the target is untouched.
 SaveResult StageFile(const FileToSave& file, StagedFile* staged);
 
-// Keeps the existing `target` under a new temporary name beside it, set in
+// Keeps the existing `target` under a new backup name beside it, set in
 // `*backup`: a second link where the platform can, else the file moved there
-// (then sets `*moved`). On failure the target is untouched and `*error` holds
-// the system's code.
+// (then sets `*moved`). A backup name, unlike a temporary one, is never taken
+// for a stale file, so a save killed part way loses no old contents. On
+// failure the target is untouched and `*error` holds the system's code.
 bool KeepAside(const std::filesystem::path& target, std::filesystem::path* backup, bool* moved,
                unsigned long* error);
 

@@ -276,8 +276,8 @@ bool KeepAside(const fs::path& target, fs::path* backup, bool* moved, unsigned l
   // A hard link keeps the old content without the target ever going
   // missing; where links are not supported the old file is moved aside.
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    *backup = FolderOf(target) / TempName<char>(target.filename().string(),
-                                                static_cast<std::uint64_t>(::getpid()), attempt);
+    *backup = FolderOf(target) / BackupName<char>(target.filename().string(),
+                                                  static_cast<std::uint64_t>(::getpid()), attempt);
     if (::link(target.c_str(), backup->c_str()) == 0) return true;
     if (errno == EEXIST) continue;
     if (::rename(target.c_str(), backup->c_str()) == 0) {

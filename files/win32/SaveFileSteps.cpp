@@ -246,7 +246,7 @@ bool KeepAside(const fs::path& target, fs::path* backup, bool* moved, unsigned l
   // nothing has been replaced yet when it does.
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     *backup = FolderOf(target) /
-              TempName<wchar_t>(target.filename().wstring(), GetCurrentProcessId(), attempt);
+              BackupName<wchar_t>(target.filename().wstring(), GetCurrentProcessId(), attempt);
     if (MoveFileExW(target.c_str(), backup->c_str(), MOVEFILE_WRITE_THROUGH)) {
       *moved = true;
       return true;

@@ -4,9 +4,10 @@
 set -euo pipefail
 
 native_pkgs=(cmake make g++ libgtest-dev libbenchmark-dev python3)
+# googletest: its sources, built into the Windows build for the unit tests.
 # wine64 and the x86_64 cross compiler: where the kernel runs no 32-bit code,
 # the Wine tests run a 64-bit build of the programs (scripts/with-wine.sh).
-win_pkgs=(g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386 fonts-wine
+win_pkgs=(g++-mingw-w64-i686 mingw-w64-i686-dev googletest wine wine32:i386 fonts-wine
           wine64 g++-mingw-w64-x86-64 mingw-w64-x86-64-dev
           xvfb xdotool imagemagick fonts-ipafont-gothic)
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "search/WaveSearch.h"
-#include "tests/export/ChildProcess.h"
-#include "tests/export/ScratchDir.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 
 namespace wavelode {
 namespace {

@@ -9,7 +9,8 @@ set -euo pipefail
 # clang and its runtime: the libFuzzer targets; strace: the CLI tests inject read
 # errors and hold a read back with it. sox: the CLI tests check the sound files.
 native_pkgs=(cmake make g++ libgtest-dev libbenchmark-dev python3 clang libclang-rt-14-dev strace sox)
-win_pkgs=(g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386 fonts-wine
+# googletest: its sources, built into the Windows build for the unit tests.
+win_pkgs=(g++-mingw-w64-i686 mingw-w64-i686-dev googletest wine wine32:i386 fonts-wine
           xvfb xdotool imagemagick fonts-ipafont-gothic)
 x86_64_pkgs=(wine64 g++-mingw-w64-x86-64 mingw-w64-x86-64-dev)
 backports_list=/etc/apt/sources.list.d/wavelode-bookworm-backports.sources

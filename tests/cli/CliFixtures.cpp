@@ -1,42 +1,20 @@
 // Fixture files and the reference search for the command-line tests.
 #include "tests/cli/CliFixtures.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "search/ByteSource.h"
 #include "search/WaveSearch.h"
 
 namespace wavelode::test {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "wavelode-cli-test.XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  // Traversable by the unprivileged user that the permission test runs as.
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                                          std::filesystem::perms::others_exec);
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 std::filesystem::path TempDir::Write(const std::string& name, const Bytes& bytes) const {
-  const std::filesystem::path path = path_ / name;
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::filesystem::path path = Path() / name;
+  testing::WriteBytes(path, bytes);
   return path;
 }
 
-Bytes ReadBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+Bytes ReadBytes(const std::filesystem::path& path) { return testing::ReadBytes(path).value_or(Bytes()); }
 
 Bytes OrdinaryBytes(std::size_t size) {
   Bytes bytes(size);

@@ -9,27 +9,20 @@
 #include <vector>
 
 #include "search/CandidateTable.h"
+#include "tests/support/ScratchDir.h"
 
 namespace wavelode::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class TempDir {
+// The shared scratch folder, with a shorthand for the fixture files.
+class TempDir : public testing::ScratchDir {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
   // Writes `bytes` to the file `name` in the directory; returns its path.
   std::filesystem::path Write(const std::string& name, const Bytes& bytes) const;
-
- private:
-  std::filesystem::path path_;
 };
 
+// Empty when the file cannot be read.
 Bytes ReadBytes(const std::filesystem::path& path);
 
 // `size` bytes of ordinary data: every byte 16..255, so no block is probed.

@@ -3,7 +3,6 @@
 #include "tests/cli/CliRunner.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "tests/support/ChildProcess.h"
 
 namespace wavelode::test {
 namespace {
@@ -40,10 +41,8 @@ CliRun Run(const std::string& program, bool searchPath, const std::vector<std::s
     close(errPipe[0]);
     close(errPipe[1]);
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(kExecFailed);
-    if (options.asUnprivilegedUser &&
-        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
-      _exit(kExecFailed);
-    }
+    std::string whyNot;
+    if (options.asUnprivilegedUser && !testing::DropRootPrivileges(&whyNot)) _exit(kExecFailed);
     if (searchPath) {
       execvp(argv[0], argv.data());
     } else {

@@ -12,8 +12,8 @@
 #include "export/ByteSink.h"
 #include "export/FuwWriter.h"
 #include "files/SaveFile.h"
-#include "tests/export/ChildProcess.h"
-#include "tests/export/ScratchDir.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/export/TestCandidates.h"
 
 namespace wavelode {

@@ -20,8 +20,8 @@
 #include "export/BankWriter.h"
 #include "export/DumpWriter.h"
 #include "export/FileBytes.h"
-#include "tests/export/ChildProcess.h"
-#include "tests/export/ScratchDir.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/export/TestCandidates.h"
 
 namespace wavelode {

@@ -23,8 +23,8 @@
 
 #include "export/FileBytes.h"
 #include "files/SaveFileParts.h"
-#include "tests/export/ChildProcess.h"
-#include "tests/export/ScratchDir.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/export/TestCandidates.h"
 
 namespace wavelode {

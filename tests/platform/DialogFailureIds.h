@@ -1,4 +1,4 @@
-// Resource IDs of the dialog that the failure check runs, shared by its
+// Resource IDs of the dialog that the failure test runs, shared by its
 // resource script and its code.
 #pragma once
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,9 +23,8 @@ enum Press { kBrowse, kPrev, kNext, kPlus, kMinus, kSave };
 // `block` with 16 bytes above 15 on either side, so it is the only offset
 // probed: one candidate at offset 16.
 std::vector<std::uint8_t> FramedBlock(const WaveBlock& block) {
-  std::vector<std::uint8_t> bytes(16, 0xFF);
-  bytes.insert(bytes.end(), block.begin(), block.end());
-  bytes.insert(bytes.end(), 16, 0xFF);
+  std::vector<std::uint8_t> bytes(16 + block.size() + 16, 0xFF);
+  std::copy(block.begin(), block.end(), bytes.begin() + 16);
   return bytes;
 }
 

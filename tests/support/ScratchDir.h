@@ -1,5 +1,6 @@
-// A private folder under /tmp for one test, with the small file helpers the
-// file tests share. Everything in it is removed when the test ends.
+// A private folder under the system's temporary folder for one test, with
+// the small file helpers the file tests share. Everything in it is removed
+// when the test ends.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,7 @@ class ScratchDir {
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 // nullopt unless `path` is a regular file that can be read.
 std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& path);
-// Names in `folder`, sorted; empty when the folder does not exist.
+// Names in `folder` as UTF-8, sorted; empty when the folder does not exist.
 std::vector<std::string> ListNames(const std::filesystem::path& folder);
 
 }  // namespace wavelode::testing

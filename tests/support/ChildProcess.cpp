@@ -1,5 +1,5 @@
-// fork + pipe plumbing for the tests that need a restricted process.
-#include "tests/export/ChildProcess.h"
+// fork + pipe plumbing for the tests that need a restricted process (POSIX only).
+#include "tests/support/ChildProcess.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,10 +1,10 @@
 // What the dialog layer does when a handler throws, run under Wine: the
 // dialog ends with IDABORT, the user is told once (with the exception's text
 // when it has one), and no handler runs again while the message is shown.
-// Prints one line per check and exits non-zero if any failed.
 #include <windows.h>
 
-#include <cstdio>
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,17 +17,16 @@ namespace {
 
 using namespace wavelode;
 
-int failures = 0;
-
-void Check(bool passed, const std::string& what) {
-  std::printf("%s %s\n", passed ? "ok  " : "FAIL", what.c_str());
-  if (!passed) ++failures;
-}
-
 struct ShownBox {
   std::wstring text;
   UINT type;
+
+  bool operator==(const ShownBox& other) const { return text == other.text && type == other.type; }
 };
+
+void PrintTo(const ShownBox& box, std::ostream* out) {
+  *out << ::testing::PrintToString(box.text) << " type 0x" << std::hex << box.type << std::dec;
+}
 
 // Records the message boxes instead of showing them. Like a real box, it
 // runs the pending messages of the thread while it is "open", so a handler
@@ -87,48 +86,46 @@ class FailingDialog : public CDialog {
 };
 
 const std::wstring kFailureSentence = L"予期しないエラーが起きたため、このウィンドウを閉じます。";
+constexpr UINT kErrorBox = MB_OK | MB_ICONERROR;
 
-void CheckFailures() {
-  const struct {
-    const char* name;
-    Failure failure;
-    INT_PTR result;
-    int clicks;
-    std::vector<std::wstring> texts;
-  } cases[] = {
-      {"no failure: the handler ends the dialog", Failure::kNone, IDOK, 1, {}},
-      {"std::exception in OnInitDialog", Failure::kStandardInInit, IDABORT, 0,
-       {kFailureSentence + L"\n\ndisk on fire"}},
-      {"std::exception in a click handler", Failure::kStandardInClick, IDABORT, 1,
-       {kFailureSentence + L"\n\ndisk on fire"}},
-      {"other exception in a click handler", Failure::kOtherInClick, IDABORT, 1, {kFailureSentence}},
-  };
-  for (const auto& c : cases) {
+struct FailureCase {
+  const char* name;
+  Failure failure;
+  INT_PTR result;
+  int clicks;
+  std::vector<ShownBox> boxes;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class DialogFailure : public ::testing::TestWithParam<FailureCase> {
+ protected:
+  void SetUp() override {
+    theApp.m_hInstance = ::GetModuleHandleW(nullptr);
     theApp.shown.clear();
-    FailingDialog dialog(c.failure);
-    const INT_PTR result = dialog.DoModal();
-    Check(result == c.result, std::string(c.name) + ": DoModal gives " + std::to_string(c.result) +
-                                  " (got " + std::to_string(result) + ")");
-    Check(dialog.m_clicks == c.clicks, std::string(c.name) + ": handler ran " +
-                                           std::to_string(c.clicks) + " times (got " +
-                                           std::to_string(dialog.m_clicks) + ")");
-    bool sameTexts = theApp.shown.size() == c.texts.size();
-    for (std::size_t i = 0; sameTexts && i < c.texts.size(); ++i) {
-      sameTexts = theApp.shown[i].text == c.texts[i] &&
-                  theApp.shown[i].type == static_cast<UINT>(MB_OK | MB_ICONERROR);
-    }
-    Check(sameTexts, std::string(c.name) + ": " + std::to_string(c.texts.size()) +
-                         " error box(es) with the exact text (got " +
-                         std::to_string(theApp.shown.size()) + ")");
-    Check(dialog.m_hWnd == nullptr, std::string(c.name) + ": the dialog window is gone");
   }
+};
+
+TEST_P(DialogFailure, EndsTheDialogOnceWithAMessage) {
+  const FailureCase& c = GetParam();
+  FailingDialog dialog(c.failure);
+
+  EXPECT_EQ(dialog.DoModal(), c.result);
+  EXPECT_EQ(dialog.m_clicks, c.clicks) << "times the handler ran";
+  EXPECT_EQ(theApp.shown, c.boxes);
+  EXPECT_EQ(dialog.m_hWnd, nullptr) << "the dialog window is gone";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, DialogFailure,
+    ::testing::Values(
+        FailureCase{"NoFailureTheHandlerEndsTheDialog", Failure::kNone, IDOK, 1, {}},
+        FailureCase{"StandardExceptionInOnInitDialog", Failure::kStandardInInit, IDABORT, 0,
+                    {{kFailureSentence + L"\n\ndisk on fire", kErrorBox}}},
+        FailureCase{"StandardExceptionInAClickHandler", Failure::kStandardInClick, IDABORT, 1,
+                    {{kFailureSentence + L"\n\ndisk on fire", kErrorBox}}},
+        FailureCase{"OtherExceptionInAClickHandler", Failure::kOtherInClick, IDABORT, 1,
+                    {{kFailureSentence, kErrorBox}}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace
-
-int wmain() {
-  theApp.m_hInstance = ::GetModuleHandleW(nullptr);
-  CheckFailures();
-  std::printf("%d failed\n", failures);
-  return failures == 0 ? 0 : 1;
-}

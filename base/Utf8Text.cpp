@@ -134,8 +134,12 @@ namespace {
 // The path's own spelling: UTF-16 names (Windows) are converted, byte names
 // (POSIX) are kept as they are. Overloads rather than a platform test, so
 // both spellings compile and are tested everywhere.
-[[maybe_unused]] std::string NativeNameForDisplay(const std::wstring& name) { return Utf8FromUtf16(name); }
-[[maybe_unused]] std::string NativeNameForDisplay(const std::string& name) { return name; }
+[[maybe_unused]] std::string NativeNameForDisplay(const std::wstring& name) {
+  return Utf8FromUtf16(name);
+}
+[[maybe_unused]] std::string NativeNameForDisplay(const std::string& name) {
+  return name;
+}
 
 }  // namespace
 

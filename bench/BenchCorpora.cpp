@@ -33,7 +33,8 @@ void RealBinaries(std::ofstream& out, std::int64_t size) {
       std::ifstream in(path, std::ios::binary);
       while (left > 0 && in) {
         in.read(reinterpret_cast<char*>(buffer.data()),
-                static_cast<std::streamsize>(std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size()))));
+                static_cast<std::streamsize>(
+                    std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size()))));
         const std::streamsize got = in.gcount();
         if (got <= 0) break;
         out.write(reinterpret_cast<const char*>(buffer.data()), got);
@@ -49,11 +50,21 @@ void RealBinaries(std::ofstream& out, std::int64_t size) {
 void Page(std::mt19937& random, int kind, std::uint8_t* page) {
   for (std::size_t k = 0; k < kPage; ++k) {
     switch (kind) {
-      case 0: page[k] = 0; break;
-      case 1: page[k] = k % 4 == 0 ? static_cast<std::uint8_t>(random() % 16) : 0; break;
-      case 2: page[k] = static_cast<std::uint8_t>(random() % 8); break;
-      case 3: page[k] = random() % 2 ? 15 : 0; break;
-      default: page[k] = static_cast<std::uint8_t>(random()); break;
+      case 0:
+        page[k] = 0;
+        break;
+      case 1:
+        page[k] = k % 4 == 0 ? static_cast<std::uint8_t>(random() % 16) : 0;
+        break;
+      case 2:
+        page[k] = static_cast<std::uint8_t>(random() % 8);
+        break;
+      case 3:
+        page[k] = random() % 2 ? 15 : 0;
+        break;
+      default:
+        page[k] = static_cast<std::uint8_t>(random());
+        break;
     }
   }
 }

@@ -9,7 +9,7 @@ namespace wavelode::bench {
 
 struct Corpus {
   std::string name;
-  std::int64_t size;        // bytes the fast search walks
+  std::int64_t size;           // bytes the fast search walks
   std::int64_t referenceSize;  // the prefix the reference walks in a bearable time
 };
 

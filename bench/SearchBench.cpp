@@ -49,10 +49,12 @@ class Prefix : public ByteSource {
 
 using Search = SearchOutcome (*)(ByteSource&, CandidateTable&, SearchProgress*, TaskRunner*);
 
-SearchOutcome Reference(ByteSource& source, CandidateTable& table, SearchProgress* progress, TaskRunner*) {
+SearchOutcome Reference(ByteSource& source, CandidateTable& table, SearchProgress* progress,
+                        TaskRunner*) {
   return reference::SearchWaves(source, table, progress);
 }
-SearchOutcome Fast(ByteSource& source, CandidateTable& table, SearchProgress* progress, TaskRunner* runner) {
+SearchOutcome Fast(ByteSource& source, CandidateTable& table, SearchProgress* progress,
+                   TaskRunner* runner) {
   SearchOptions options;
   options.runner = runner;
   return SearchWaves(source, table, progress, options);
@@ -61,7 +63,8 @@ SearchOutcome Fast(ByteSource& source, CandidateTable& table, SearchProgress* pr
 // MB/s over the bytes walked (up to the block that filled the table, if one
 // did); the best of `runs` or more runs, run until a third of a second has
 // passed, so that short searches are not one scheduler slice's hostage.
-double Rate(Search search, ByteSource& source, CandidateTable& table, TaskRunner* runner, int runs = 3) {
+double Rate(Search search, ByteSource& source, CandidateTable& table, TaskRunner* runner,
+            int runs = 3) {
   double best = 0;
   double spent = 0;
   for (int run = 0; run < 100 && (run < runs || spent < 0.3); ++run) {
@@ -113,7 +116,8 @@ int SearchOnly(const char* path) {
 // Peak resident memory, in MB, of a fresh process (this program run again)
 // that opens the file and runs the fast search on one thread.
 double PeakMemory(const std::filesystem::path& path) {
-  const std::string command = "/proc/" + std::to_string(getpid()) + "/exe " + kPeakOption + " '" + path.string() + "'";
+  const std::string command =
+      "/proc/" + std::to_string(getpid()) + "/exe " + kPeakOption + " '" + path.string() + "'";
   FILE* child = popen(command.c_str(), "r");
   if (!child) return -1;
   long kilobytes = -1;
@@ -142,7 +146,7 @@ int main(int argc, char** argv) {
   constexpr std::int64_t MiB = 1 << 20;
   const Corpus corpora[] = {
       {"real binaries", 100 * MiB, 4 * MiB}, {"zeros", 512 * MiB, 1 * MiB},
-      {"30% mix", 32 * MiB, 2 * MiB},       {"0/15 noise", 32 * MiB, MiB / 2},
+      {"30% mix", 32 * MiB, 2 * MiB},        {"0/15 noise", 32 * MiB, MiB / 2},
       {"random 4-bit", 1 * MiB, 1 * MiB},
   };
   ThreadRunner one(1);
@@ -150,13 +154,15 @@ int main(int argc, char** argv) {
   auto reference = std::make_unique<CandidateTable>();
   auto fast = std::make_unique<CandidateTable>();
 
-  std::printf("%-14s %8s | %12s %10s %8s | %10s %6s | %10s %8s | %8s %5s\n", "corpus", "MiB", "reference", "fast 1T",
-              "ratio", "fast 2T", "2T/1T", "read ceil", "1T/ceil", "peak MB", "same");
-  std::printf("%-14s %8s | %12s %10s %8s | %10s %6s | %10s %8s | %8s %5s\n", "", "", "MB/s", "MB/s", "", "MB/s", "",
-              "MB/s", "", "", "");
+  std::printf("%-14s %8s | %12s %10s %8s | %10s %6s | %10s %8s | %8s %5s\n", "corpus", "MiB",
+              "reference", "fast 1T", "ratio", "fast 2T", "2T/1T", "read ceil", "1T/ceil",
+              "peak MB", "same");
+  std::printf("%-14s %8s | %12s %10s %8s | %10s %6s | %10s %8s | %8s %5s\n", "", "", "MB/s", "MB/s",
+              "", "MB/s", "", "MB/s", "", "", "");
   for (const Corpus& corpus : corpora) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("wavelode-bench-" + std::to_string(getpid()) + "-" + std::to_string(&corpus - corpora) + ".bin");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("wavelode-bench-" + std::to_string(getpid()) +
+                                                  "-" + std::to_string(&corpus - corpora) + ".bin");
     if (!WriteCorpus(corpus, path)) {
       std::printf("%-14s cannot write %s\n", corpus.name.c_str(), path.c_str());
       continue;
@@ -177,9 +183,9 @@ int main(int argc, char** argv) {
     const double twoThreads = Rate(Fast, file, *fast, &two);
     const double peak = PeakMemory(path);
     std::printf("%-14s %8lld | %12.2f %10.1f %7.0fx | %10.1f %5.2fx | %10.1f %7.0f%% | %8.1f %5s\n",
-                corpus.name.c_str(), static_cast<long long>(corpus.size / MiB), referenceRate, oneThread,
-                oneThread / referenceRate, twoThreads, twoThreads / oneThread, ceiling, 100 * oneThread / ceiling,
-                peak, same ? "yes" : "NO");
+                corpus.name.c_str(), static_cast<long long>(corpus.size / MiB), referenceRate,
+                oneThread, oneThread / referenceRate, twoThreads, twoThreads / oneThread, ceiling,
+                100 * oneThread / ceiling, peak, same ? "yes" : "NO");
     std::fflush(stdout);
     file.Close();
     std::error_code ignored;

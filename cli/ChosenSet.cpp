@@ -27,8 +27,8 @@ bool Fail(Console& console, const std::string& message, int status, int* out) {
   return false;
 }
 
-bool ChooseByRank(const std::filesystem::path& file, const std::string& name, int rank, Console& console,
-                  ChosenSet* chosen, int* status) {
+bool ChooseByRank(const std::filesystem::path& file, const std::string& name, int rank,
+                  Console& console, ChosenSet* chosen, int* status) {
   // About 0.8 MB: too big for the stack.
   auto table = std::make_unique<CandidateTable>();
   const FileSearchResult result = SearchFile(file, name, *table, console);
@@ -36,7 +36,8 @@ bool ChooseByRank(const std::filesystem::path& file, const std::string& name, in
   if (table->count == 0) return Fail(console, name + ": no candidates", kExitNoneFound, status);
   if (rank > table->count) {
     return Fail(console,
-                "rank " + std::to_string(rank) + " out of range: " + name + " has " + std::to_string(table->count) +
+                "rank " + std::to_string(rank) + " out of range: " + name + " has " +
+                    std::to_string(table->count) +
                     (table->count == 1 ? " candidate" : " candidates"),
                 kExitError, status);
   }
@@ -49,15 +50,18 @@ bool ChooseByOffset(const std::filesystem::path& file, const std::string& name, 
                     Console& console, ChosenSet* chosen, int* status) {
   SourceFile source;
   std::string reason;
-  if (!OpenSourceFile(file, source, &reason)) return Fail(console, name + ": " + reason, kExitError, status);
+  if (!OpenSourceFile(file, source, &reason))
+    return Fail(console, name + ": " + reason, kExitError, status);
   const std::string where = name + ": the block at offset " + OffsetText(offset);
   if (source.Size() - offset < kBlockSize) {
-    return Fail(console,
-                where + " runs past the end of the file (" + std::to_string(source.Size()) + " bytes)",
-                kExitError, status);
+    return Fail(
+        console,
+        where + " runs past the end of the file (" + std::to_string(source.Size()) + " bytes)",
+        kExitError, status);
   }
   Candidate& candidate = chosen->candidate;
-  if (source.ReadAt(offset, candidate.samples.data(), kBlockSize) != static_cast<std::size_t>(kBlockSize)) {
+  if (source.ReadAt(offset, candidate.samples.data(), kBlockSize) !=
+      static_cast<std::size_t>(kBlockSize)) {
     const std::string error = source.ReadError();
     if (!error.empty()) return Fail(console, name + ": cannot read: " + error, kExitError, status);
     // A stream's end, or a file cut short since it was measured.
@@ -83,8 +87,8 @@ bool ChooseByOffset(const std::filesystem::path& file, const std::string& name, 
   candidate.score = ScoreWaveBlock(candidate.samples.data());
   if (candidate.score < kAcceptScore) {
     return Fail(console,
-                where + " is no wave set: its index is " + std::to_string(candidate.score) + ", below " +
-                    std::to_string(kAcceptScore),
+                where + " is no wave set: its index is " + std::to_string(candidate.score) +
+                    ", below " + std::to_string(kAcceptScore),
                 kExitNoneFound, status);
   }
   chosen->rank = 0;
@@ -93,8 +97,8 @@ bool ChooseByOffset(const std::filesystem::path& file, const std::string& name, 
 
 }  // namespace
 
-bool ChooseSet(const std::filesystem::path& file, const CliRequest& request, Console& console, ChosenSet* chosen,
-               int* status) {
+bool ChooseSet(const std::filesystem::path& file, const CliRequest& request, Console& console,
+               ChosenSet* chosen, int* status) {
   const std::string name = TerminalSafe(PathForDisplay(file));
   if (request.byOffset) return ChooseByOffset(file, name, request.offset, console, chosen, status);
   return ChooseByRank(file, name, request.rank, console, chosen, status);
@@ -103,7 +107,9 @@ bool ChooseSet(const std::filesystem::path& file, const CliRequest& request, Con
 std::string DescribeSet(const std::string& name, const ChosenSet& set) {
   const std::string offset = OffsetText(set.candidate.position);
   const std::string index = std::to_string(set.candidate.score);
-  if (set.rank > 0) return "rank " + std::to_string(set.rank) + " of " + name + " (offset " + offset + ", index " + index + ")";
+  if (set.rank > 0)
+    return "rank " + std::to_string(set.rank) + " of " + name + " (offset " + offset + ", index " +
+           index + ")";
   return name + " at offset " + offset + " (index " + index + ")";
 }
 

@@ -21,8 +21,8 @@ struct ChosenSet {
 // failure says why on stderr and returns false with `status` set: kExitError
 // for an unreadable file or a rank past the last, kExitNoneFound when the file
 // has no candidate or the block at the offset is no wave set.
-bool ChooseSet(const std::filesystem::path& file, const CliRequest& request, Console& console, ChosenSet* chosen,
-               int* status);
+bool ChooseSet(const std::filesystem::path& file, const CliRequest& request, Console& console,
+               ChosenSet* chosen, int* status);
 
 // "rank 2 of rom.bin (offset 1500 (0x5DC), index 523)", or for an offset
 // "rom.bin at offset 1500 (0x5DC) (index 523)".

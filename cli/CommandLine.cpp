@@ -31,7 +31,9 @@ bool StartsWith(const NativeArg& arg, const char* literal) {
   return true;
 }
 
-std::string ForMessage(const NativeArg& arg) { return PathForDisplay(std::filesystem::path(arg)); }
+std::string ForMessage(const NativeArg& arg) {
+  return PathForDisplay(std::filesystem::path(arg));
+}
 
 // A rank is a plain positive decimal number; anything else is refused
 // rather than read as far as it goes.
@@ -115,9 +117,9 @@ struct ValueOptionName {
 };
 
 constexpr ValueOptionName kValueOptions[] = {
-    {ValueOption::kRank, "--rank", "-r"},       {ValueOption::kOutput, "--output", "-o"},
-    {ValueOption::kOffset, "--offset", nullptr}, {ValueOption::kFormat, "--format", "-f"},
-    {ValueOption::kSvg, "--svg", nullptr},       {ValueOption::kNote, "--note", nullptr},
+    {ValueOption::kRank, "--rank", "-r"},          {ValueOption::kOutput, "--output", "-o"},
+    {ValueOption::kOffset, "--offset", nullptr},   {ValueOption::kFormat, "--format", "-f"},
+    {ValueOption::kSvg, "--svg", nullptr},         {ValueOption::kNote, "--note", nullptr},
     {ValueOption::kSeconds, "--seconds", nullptr},
 };
 
@@ -126,9 +128,11 @@ bool Applies(ValueOption option, CliCommand command) {
     case ValueOption::kRank:
       return command != CliCommand::kScan;
     case ValueOption::kOffset:
-      return command == CliCommand::kExport || command == CliCommand::kShow || command == CliCommand::kListen;
+      return command == CliCommand::kExport || command == CliCommand::kShow ||
+             command == CliCommand::kListen;
     case ValueOption::kOutput:
-      return command == CliCommand::kSave || command == CliCommand::kExport || command == CliCommand::kListen;
+      return command == CliCommand::kSave || command == CliCommand::kExport ||
+             command == CliCommand::kListen;
     case ValueOption::kFormat:
       return command == CliCommand::kExport;
     case ValueOption::kSvg:
@@ -163,7 +167,8 @@ std::string TakeValue(ValueOption option, const NativeArg& value, CliRequest& re
   const std::string text = ForMessage(value);
   switch (option) {
     case ValueOption::kRank:
-      if (!ParseRank(value, &request.rank)) return "invalid rank '" + text + "': expected a whole number from 1";
+      if (!ParseRank(value, &request.rank))
+        return "invalid rank '" + text + "': expected a whole number from 1";
       break;
     case ValueOption::kOutput:
       if (value.empty()) return "the output file name is empty";
@@ -171,7 +176,8 @@ std::string TakeValue(ValueOption option, const NativeArg& value, CliRequest& re
       break;
     case ValueOption::kOffset:
       if (!ParseOffset(text, &request.offset)) {
-        return "invalid offset '" + text + "': expected a decimal or 0x hexadecimal number below 2 GiB";
+        return "invalid offset '" + text +
+               "': expected a decimal or 0x hexadecimal number below 2 GiB";
       }
       request.byOffset = true;
       break;
@@ -197,7 +203,8 @@ std::string TakeValue(ValueOption option, const NativeArg& value, CliRequest& re
       break;
     case ValueOption::kSeconds:
       if (!ParseSeconds(text, &request.seconds) || request.seconds <= 0 || request.seconds > 60) {
-        return "invalid length '" + text + "': expected seconds per wave, more than 0 and at most 60";
+        return "invalid length '" + text +
+               "': expected seconds per wave, more than 0 and at most 60";
       }
       break;
   }
@@ -237,8 +244,10 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
       bool known = false;
       for (const ValueOptionName& name : kValueOptions) {
         const std::string withEquals = std::string(name.longName) + "=";
-        if (Equals(arg, name.longName) || (name.shortName != nullptr && Equals(arg, name.shortName))) {
-          if (i + 1 >= args.size()) return UsageError("option " + ForMessage(arg) + " needs a value");
+        if (Equals(arg, name.longName) ||
+            (name.shortName != nullptr && Equals(arg, name.shortName))) {
+          if (i + 1 >= args.size())
+            return UsageError("option " + ForMessage(arg) + " needs a value");
           given.emplace_back(name.option, args[++i]);
           known = true;
           break;
@@ -266,7 +275,8 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
       } else if (Equals(arg, "listen")) {
         request.command = CliCommand::kListen;
       } else {
-        return UsageError("unknown command '" + ForMessage(arg) + "' (expected scan, save, export, show or listen)");
+        return UsageError("unknown command '" + ForMessage(arg) +
+                          "' (expected scan, save, export, show or listen)");
       }
       continue;
     }
@@ -274,14 +284,16 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
     request.files.emplace_back(arg);
   }
 
-  if (!haveCommand) return UsageError("no command given (expected scan, save, export, show or listen)");
+  if (!haveCommand)
+    return UsageError("no command given (expected scan, save, export, show or listen)");
   const std::string command = CommandName(request.command);
   bool haveRank = false;
   bool haveOutput = false;
   for (const auto& [option, value] : given) {
     if (!Applies(option, request.command)) {
       for (const ValueOptionName& name : kValueOptions) {
-        if (name.option == option) return UsageError(std::string(name.longName) + " does not apply to " + command);
+        if (name.option == option)
+          return UsageError(std::string(name.longName) + " does not apply to " + command);
       }
     }
     const std::string error = TakeValue(option, value, request);
@@ -289,7 +301,8 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
     haveRank = haveRank || option == ValueOption::kRank;
     haveOutput = haveOutput || option == ValueOption::kOutput;
   }
-  if (request.json && request.command != CliCommand::kScan) return UsageError("--json does not apply to " + command);
+  if (request.json && request.command != CliCommand::kScan)
+    return UsageError("--json does not apply to " + command);
 
   if (request.command == CliCommand::kScan) {
     if (request.files.empty()) return UsageError("scan needs at least one file");
@@ -308,7 +321,8 @@ std::string UsageText() {
          "  wavelode-cli save FILE --output OUT [--rank N]\n"
          "  wavelode-cli export FILE (--rank N | --offset X) --output OUT [--format F]\n"
          "  wavelode-cli show FILE (--rank N | --offset X) [--svg OUT]\n"
-         "  wavelode-cli listen FILE (--rank N | --offset X) --output OUT.wav [--note A4] [--seconds 1]\n"
+         "  wavelode-cli listen FILE (--rank N | --offset X) --output OUT.wav [--note A4] "
+         "[--seconds 1]\n"
          "\n"
          "Searches files for sets of eight 32-sample, 4-bit waveforms (256-byte\n"
          "blocks) and ranks them by how wave-like they look.\n"

@@ -13,16 +13,16 @@ enum class CliCommand { kHelp, kVersion, kScan, kSave, kExport, kShow, kListen, 
 struct CliRequest {
   CliCommand command = CliCommand::kUsageError;
   std::vector<std::filesystem::path> files;  // scan: one or more; the others: exactly one
-  bool json = false;                          // scan --json
-  int rank = 1;                               // --rank, 1-based
-  bool byOffset = false;                      // --offset given: the block there, not a rank
-  std::int32_t offset = 0;                    // --offset, 0 .. 2^31 - 1
-  std::filesystem::path output;               // save, export, listen: --output
-  std::string format;                         // export --format: a format name, or empty
-  std::filesystem::path svg;                  // show --svg FILE, scan --svg FOLDER; or empty
-  double frequency = 440.0;                   // listen --note, in Hz (A4 unless given)
-  double seconds = 1.0;                       // listen --seconds: per wave
-  std::string error;                          // kUsageError: what was wrong
+  bool json = false;                         // scan --json
+  int rank = 1;                              // --rank, 1-based
+  bool byOffset = false;                     // --offset given: the block there, not a rank
+  std::int32_t offset = 0;                   // --offset, 0 .. 2^31 - 1
+  std::filesystem::path output;              // save, export, listen: --output
+  std::string format;                        // export --format: a format name, or empty
+  std::filesystem::path svg;                 // show --svg FILE, scan --svg FOLDER; or empty
+  double frequency = 440.0;                  // listen --note, in Hz (A4 unless given)
+  double seconds = 1.0;                      // listen --seconds: per wave
+  std::string error;                         // kUsageError: what was wrong
 };
 
 // One argument as the platform hands it over (wide on Windows).

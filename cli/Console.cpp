@@ -14,7 +14,9 @@ Console::Console() {
   errIsTerminal_ = StderrIsTerminal();
 }
 
-void Console::Out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Console::Out(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 void Console::Err(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
@@ -30,6 +32,8 @@ void Console::Error(std::string_view text) {
   Err(line);
 }
 
-bool Console::Flush() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
+bool Console::Flush() {
+  return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+}
 
 }  // namespace wavelode

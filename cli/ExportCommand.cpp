@@ -18,10 +18,12 @@ int RunExport(const CliRequest& request, Console& console) {
                                             : ExportFormatByName(request.format, &format);
   if (!known) {
     const std::string extension = PathForDisplay(request.output.extension());
-    console.Error(outputName +
-                  (extension.size() > 1 ? ": no format is called '" + TerminalSafe(extension.substr(1)) + "'; name one"
-                                        : std::string(": the name has no extension; name a format")) +
-                  " with --format: " + ExportFormatList());
+    console.Error(
+        outputName +
+        (extension.size() > 1
+             ? ": no format is called '" + TerminalSafe(extension.substr(1)) + "'; name one"
+             : std::string(": the name has no extension; name a format")) +
+        " with --format: " + ExportFormatList());
     return kExitError;
   }
 
@@ -32,10 +34,11 @@ int RunExport(const CliRequest& request, Console& console) {
   const std::vector<FileToSave> files = ExportFiles(set.candidate, format, request.output);
   if (!WriteFilesOrSay(files, console)) return kExitError;
 
-  console.Out("exported " + DescribeSet(TerminalSafe(PathForDisplay(request.files.front())), set) + " as " +
-              ExportFormatName(format) + ":\n");
+  console.Out("exported " + DescribeSet(TerminalSafe(PathForDisplay(request.files.front())), set) +
+              " as " + ExportFormatName(format) + ":\n");
   for (const FileToSave& file : files) {
-    console.Out("  " + TerminalSafe(PathForDisplay(file.path)) + " (" + std::to_string(file.bytes.size()) + " bytes)\n");
+    console.Out("  " + TerminalSafe(PathForDisplay(file.path)) + " (" +
+                std::to_string(file.bytes.size()) + " bytes)\n");
   }
   return kExitFound;
 }

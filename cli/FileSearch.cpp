@@ -16,20 +16,22 @@ bool OpenSourceFile(const std::filesystem::path& path, SourceFile& source, std::
 }
 
 std::string SizeChangeWarning(std::int64_t opened, std::int64_t now) {
-  return "warning: the file changed size during the search (" + ByteCount(opened) + " when opened, " +
-         ByteCount(now) + " now)";
+  return "warning: the file changed size during the search (" + ByteCount(opened) +
+         " when opened, " + ByteCount(now) + " now)";
 }
 
-std::string ByteCount(std::int64_t bytes) { return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes"); }
+std::string ByteCount(std::int64_t bytes) {
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
 
-FileSearchResult SearchFile(const std::filesystem::path& path, const std::string& name, CandidateTable& table,
-                            Console& console) {
+FileSearchResult SearchFile(const std::filesystem::path& path, const std::string& name,
+                            CandidateTable& table, Console& console) {
   FileSearchResult result;
   SourceFile source;
   if (!OpenSourceFile(path, source, &result.reason)) return result;
   // A stream's length is known only at its end: no percentage for it.
-  TerminalProgress progress([&console](std::string_view text) { console.Err(text); }, console.ErrIsTerminal(), name,
-                            source.IsStream() ? 0 : source.Size());
+  TerminalProgress progress([&console](std::string_view text) { console.Err(text); },
+                            console.ErrIsTerminal(), name, source.IsStream() ? 0 : source.Size());
   // One worker per processor; a file within one slice never starts a thread.
   // A stream is read forward only, by one walk.
   ThreadRunner runner;
@@ -51,7 +53,8 @@ FileSearchResult SearchFile(const std::filesystem::path& path, const std::string
     result.size = *now;
   } else {
     result.size = source.Size();
-    if (now && *now != result.size) console.Error(name + ": " + SizeChangeWarning(result.size, *now));
+    if (now && *now != result.size)
+      console.Error(name + ": " + SizeChangeWarning(result.size, *now));
   }
   result.ok = true;
   return result;

@@ -26,8 +26,8 @@ bool OpenSourceFile(const std::filesystem::path& path, SourceFile& source, std::
 // differs after the search from its size when opened gets a warning on
 // stderr, and its size when opened is reported. A stream's size is the
 // length it turned out to have. The file is closed again before this returns.
-FileSearchResult SearchFile(const std::filesystem::path& path, const std::string& name, CandidateTable& table,
-                            Console& console);
+FileSearchResult SearchFile(const std::filesystem::path& path, const std::string& name,
+                            CandidateTable& table, Console& console);
 
 // "N bytes", or "1 byte".
 std::string ByteCount(std::int64_t bytes);

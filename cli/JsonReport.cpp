@@ -13,11 +13,21 @@ std::string JsonString(std::string_view text) {
   for (char c : valid) {
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (byte < 0x20) {
           out += "\\u00";
@@ -33,11 +43,13 @@ std::string JsonString(std::string_view text) {
 }
 
 std::string JsonFileEntry(const std::string& name, std::int64_t size, const CandidateTable& table) {
-  std::string out = "{\"file\":" + JsonString(name) + ",\"size\":" + std::to_string(size) + ",\"candidates\":[";
+  std::string out =
+      "{\"file\":" + JsonString(name) + ",\"size\":" + std::to_string(size) + ",\"candidates\":[";
   for (int i = 0; i < table.count; ++i) {
     const Candidate& candidate = table.entries[i];
     out += i == 0 ? "\n" : ",\n";
-    out += "{\"rank\":" + std::to_string(i + 1) + ",\"offset\":" + std::to_string(candidate.position) +
+    out += "{\"rank\":" + std::to_string(i + 1) +
+           ",\"offset\":" + std::to_string(candidate.position) +
            ",\"score\":" + std::to_string(candidate.score) + ",\"samples\":[";
     for (int k = 0; k < kBlockSize; ++k) {
       if (k != 0) out += ',';

@@ -26,7 +26,8 @@ int RunSave(const CliRequest& request, Console& console) {
 
   const Candidate& candidate = set.candidate;
   const SaveFormat format = SaveFormatForPath(output.native());
-  if (!WriteFilesOrSay({FileToSave{output, FileBytes(candidate, format)}}, console)) return kExitError;
+  if (!WriteFilesOrSay({FileToSave{output, FileBytes(candidate, format)}}, console))
+    return kExitError;
 
   // The window's rule sends every other name to the dump; a user who meant
   // another format should learn of the export command.
@@ -38,8 +39,8 @@ int RunSave(const CliRequest& request, Console& console) {
                   "'wavelode-cli export' writes other formats");
   }
   console.Out("saved rank " + std::to_string(set.rank) + " of " + name + " (offset " +
-              std::to_string(candidate.position) + " (" + HexOffset(candidate.position) + "), score " +
-              std::to_string(candidate.score) + ") to " + outputName + " as " +
+              std::to_string(candidate.position) + " (" + HexOffset(candidate.position) +
+              "), score " + std::to_string(candidate.score) + ") to " + outputName + " as " +
               (bank ? "a preset bank, " + std::to_string(kBankFileSize)
                     : "a raw dump, " + std::to_string(kDumpFileSize)) +
               " bytes\n");

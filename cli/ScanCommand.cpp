@@ -13,8 +13,8 @@
 
 namespace wavelode {
 
-int RunScan(const std::vector<std::filesystem::path>& files, bool json, const std::filesystem::path& svgFolder,
-            Console& console) {
+int RunScan(const std::vector<std::filesystem::path>& files, bool json,
+            const std::filesystem::path& svgFolder, Console& console) {
   ScanSheets sheets(svgFolder);
   if (!svgFolder.empty() && !sheets.Prepare(console)) return kExitError;
   // About 0.8 MB: too big for the stack, and allocated once for all files.
@@ -37,7 +37,8 @@ int RunScan(const std::vector<std::filesystem::path>& files, bool json, const st
       continue;
     }
     if (table->count > 0) anyFound = true;
-    if (!svgFolder.empty() && table->count > 0 && !sheets.Write(files[i], name, *table, console)) anyError = true;
+    if (!svgFolder.empty() && table->count > 0 && !sheets.Write(files[i], name, *table, console))
+      anyError = true;
     if (json) {
       console.Out(JsonFileEntry(name, result.size, *table));
     } else {

@@ -13,7 +13,7 @@ namespace wavelode {
 // document. A file that cannot be searched is reported on stderr and the
 // others are still searched. With a `svgFolder`, each file with sets also gets
 // a sheet of its best set there. Returns kExitFound, kExitNoneFound or kExitError.
-int RunScan(const std::vector<std::filesystem::path>& files, bool json, const std::filesystem::path& svgFolder,
-            Console& console);
+int RunScan(const std::vector<std::filesystem::path>& files, bool json,
+            const std::filesystem::path& svgFolder, Console& console);
 
 }  // namespace wavelode

@@ -20,8 +20,8 @@ bool ScanSheets::Prepare(Console& console) {
   return false;
 }
 
-bool ScanSheets::Write(const std::filesystem::path& source, const std::string& name, const CandidateTable& table,
-                       Console& console) {
+bool ScanSheets::Write(const std::filesystem::path& source, const std::string& name,
+                       const CandidateTable& table, Console& console) {
   const std::filesystem::path base = folder_ / source.filename();
   std::filesystem::path sheet = base;
   sheet += ".svg";
@@ -35,7 +35,8 @@ bool ScanSheets::Write(const std::filesystem::path& source, const std::string& n
   best.candidate = table.entries[0];
   best.rank = 1;
   const std::string svg = WaveSheetSvg(name, best);
-  return WriteFilesOrSay({FileToSave{sheet, std::vector<std::uint8_t>(svg.begin(), svg.end())}}, console);
+  return WriteFilesOrSay({FileToSave{sheet, std::vector<std::uint8_t>(svg.begin(), svg.end())}},
+                         console);
 }
 
 }  // namespace wavelode

@@ -20,7 +20,9 @@ int RunShow(const CliRequest& request, Console& console) {
 
   if (!request.svg.empty()) {
     const std::string svg = WaveSheetSvg(name, set);
-    if (!WriteFilesOrSay({FileToSave{request.svg, std::vector<std::uint8_t>(svg.begin(), svg.end())}}, console)) {
+    if (!WriteFilesOrSay(
+            {FileToSave{request.svg, std::vector<std::uint8_t>(svg.begin(), svg.end())}},
+            console)) {
       return kExitError;
     }
   }
@@ -31,7 +33,8 @@ int RunShow(const CliRequest& request, Console& console) {
     report += "\nwave " + std::to_string(w + 1) + "\n";
     report += WaveTextGraph(set.candidate.samples.data() + kWaveLength * w, colour);
   }
-  if (!request.svg.empty()) report += "\nsheet written to " + TerminalSafe(PathForDisplay(request.svg)) + "\n";
+  if (!request.svg.empty())
+    report += "\nsheet written to " + TerminalSafe(PathForDisplay(request.svg)) + "\n";
   console.Out(report);
   return kExitFound;
 }

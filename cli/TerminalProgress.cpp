@@ -13,7 +13,9 @@ TerminalProgress::TerminalProgress(Writer write, bool enabled, std::string name,
       now_(std::move(now)),
       nextDraw_(enabled_ ? now_() + kFirstDrawDelay : Clock::time_point{}) {}
 
-TerminalProgress::~TerminalProgress() { Clear(); }
+TerminalProgress::~TerminalProgress() {
+  Clear();
+}
 
 void TerminalProgress::ShowPosition(std::int32_t position) {
   if (!enabled_) return;
@@ -22,8 +24,8 @@ void TerminalProgress::ShowPosition(std::int32_t position) {
   nextDraw_ = now + kRedrawInterval;
 
   const std::int64_t percent = size_ > 0 ? std::int64_t{position} * 100 / size_ : 0;
-  std::string line = "scanning " + name_ + ": " + std::to_string(percent) + "% (" + std::to_string(position) +
-                     " / " + std::to_string(size_) + ")";
+  std::string line = "scanning " + name_ + ": " + std::to_string(percent) + "% (" +
+                     std::to_string(position) + " / " + std::to_string(size_) + ")";
   const std::size_t width = line.size();
   // Blank out what is left of a longer earlier line.
   if (width < drawnWidth_) line.append(drawnWidth_ - width, ' ');

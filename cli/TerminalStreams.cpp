@@ -20,7 +20,9 @@ void UseBinaryStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
-bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+bool StderrIsTerminal() {
+  return _isatty(_fileno(stderr)) != 0;
+}
 
 bool StdoutTakesEscapes() {
   if (!_isatty(_fileno(stdout))) return false;
@@ -28,16 +30,21 @@ bool StdoutTakesEscapes() {
   DWORD mode = 0;
   if (!GetConsoleMode(out, &mode)) return false;
   constexpr DWORD kVirtualTerminalProcessing = 0x0004;
-  return (mode & kVirtualTerminalProcessing) != 0 || SetConsoleMode(out, mode | kVirtualTerminalProcessing);
+  return (mode & kVirtualTerminalProcessing) != 0 ||
+         SetConsoleMode(out, mode | kVirtualTerminalProcessing);
 }
 
 #else
 
 void UseBinaryStreams() {}
 
-bool StderrIsTerminal() { return isatty(fileno(stderr)) != 0; }
+bool StderrIsTerminal() {
+  return isatty(fileno(stderr)) != 0;
+}
 
-bool StdoutTakesEscapes() { return isatty(fileno(stdout)) != 0; }
+bool StdoutTakesEscapes() {
+  return isatty(fileno(stdout)) != 0;
+}
 
 #endif
 

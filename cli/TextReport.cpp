@@ -18,13 +18,15 @@ std::string HexOffset(std::int32_t value) {
   return "0x" + digits;
 }
 
-std::string FormatTextReport(const std::string& name, std::int64_t size, const CandidateTable& table) {
+std::string FormatTextReport(const std::string& name, std::int64_t size,
+                             const CandidateTable& table) {
   std::string text = name + ": " + ByteCount(size) + ", " + std::to_string(table.count) +
                      (table.count == 1 ? " candidate\n" : " candidates\n");
   for (int i = 0; i < table.count; ++i) {
     const Candidate& candidate = table.entries[i];
-    text += "\nrank " + std::to_string(i + 1) + ": offset " + std::to_string(candidate.position) + " (" +
-            HexOffset(candidate.position) + "), score " + std::to_string(candidate.score) + "\n";
+    text += "\nrank " + std::to_string(i + 1) + ": offset " + std::to_string(candidate.position) +
+            " (" + HexOffset(candidate.position) + "), score " + std::to_string(candidate.score) +
+            "\n";
     for (int w = 0; w < kWaveCount; ++w) {
       text += FormatWaveLine(w + 1, candidate.samples.data() + w * kWaveLength);
       text += '\n';

@@ -30,13 +30,22 @@ std::string XmlEscaped(const std::string& text) {
   std::string out;
   for (char c : ValidUtf8(text)) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         // XML 1.0 admits no control characters but tab and line ends.
-        out += (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') ? '?' : c;
+        out +=
+            (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') ? '?' : c;
     }
   }
   return out;
@@ -46,8 +55,8 @@ std::string XmlEscaped(const std::string& text) {
 std::string Facts(const ChosenSet& set) {
   std::string facts;
   if (set.rank > 0) facts += "rank " + std::to_string(set.rank) + ", ";
-  facts += "index " + std::to_string(set.candidate.score) + ", offset " + std::to_string(set.candidate.position) +
-           " (" + HexOffset(set.candidate.position) + ")";
+  facts += "index " + std::to_string(set.candidate.score) + ", offset " +
+           std::to_string(set.candidate.position) + " (" + HexOffset(set.candidate.position) + ")";
   return facts;
 }
 
@@ -56,15 +65,15 @@ std::string WaveGroup(const std::uint8_t* wave, int w) {
   const int y = kTitleHeight + (w / kColumns) * kRowPitch;
   std::string group = "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y + 14) +
                       "\" class=\"label\">Wave " + std::to_string(w + 1) + "</text>\n";
-  group += "<g class=\"wave\" id=\"wave-" + std::to_string(w + 1) + "\" transform=\"translate(" + std::to_string(x) +
-           "," + std::to_string(y + kLabelHeight) + ")\">\n";
-  group += "<rect width=\"" + std::to_string(kGraphWidth) + "\" height=\"" + std::to_string(kSheetGraphHeight) +
-           "\" fill=\"" + kBackground + "\"/>\n";
+  group += "<g class=\"wave\" id=\"wave-" + std::to_string(w + 1) + "\" transform=\"translate(" +
+           std::to_string(x) + "," + std::to_string(y + kLabelHeight) + ")\">\n";
+  group += "<rect width=\"" + std::to_string(kGraphWidth) + "\" height=\"" +
+           std::to_string(kSheetGraphHeight) + "\" fill=\"" + kBackground + "\"/>\n";
   for (int j = 0; j < kWaveLength; ++j) {
     const int height = wave[j] * (kSheetGraphHeight - 2) / 15 + 2;
     group += "<rect class=\"bar\" x=\"" + std::to_string(j * kBarPitch) + "\" y=\"" +
-             std::to_string(kSheetGraphHeight - height) + "\" width=\"" + std::to_string(kBarPitch - 1) +
-             "\" height=\"" + std::to_string(height) + "\"/>\n";
+             std::to_string(kSheetGraphHeight - height) + "\" width=\"" +
+             std::to_string(kBarPitch - 1) + "\" height=\"" + std::to_string(height) + "\"/>\n";
   }
   group += "</g>\n";
   return group;
@@ -78,15 +87,19 @@ std::string WaveSheetSvg(const std::string& sourceName, const ChosenSet& set) {
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
          "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
-  svg += "<style>text{font-family:sans-serif;font-size:13px;fill:#000000}.title{font-size:15px}.bar{fill:" +
-         std::string(kBar) + "}</style>\n";
+  svg +=
+      "<style>text{font-family:sans-serif;font-size:13px;fill:#000000}.title{font-size:15px}.bar{"
+      "fill:" +
+      std::string(kBar) + "}</style>\n";
   svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#F0F0F0\"/>\n";
   // The source on a line of its own: a long path must not push the facts
   // off the sheet.
-  svg += "<text x=\"" + std::to_string(kMargin) + "\" y=\"24\" class=\"title\">" + XmlEscaped(sourceName) +
+  svg += "<text x=\"" + std::to_string(kMargin) + "\" y=\"24\" class=\"title\">" +
+         XmlEscaped(sourceName) + "</text>\n";
+  svg += "<text x=\"" + std::to_string(kMargin) + "\" y=\"44\" class=\"facts\">" + Facts(set) +
          "</text>\n";
-  svg += "<text x=\"" + std::to_string(kMargin) + "\" y=\"44\" class=\"facts\">" + Facts(set) + "</text>\n";
-  for (int w = 0; w < kWaveCount; ++w) svg += WaveGroup(set.candidate.samples.data() + kWaveLength * w, w);
+  for (int w = 0; w < kWaveCount; ++w)
+    svg += WaveGroup(set.candidate.samples.data() + kWaveLength * w, w);
   svg += "</svg>\n";
   return svg;
 }

@@ -53,8 +53,8 @@ int RunCli(const std::vector<NativeArg>& args) {
   // a save that worked must not look like a failed one either.
   if (!console.Flush()) {
     if (request.command == CliCommand::kSave && status == kExitFound) {
-      console.Error("cannot write to standard output; " + TerminalSafe(PathForDisplay(request.output)) +
-                    " was saved");
+      console.Error("cannot write to standard output; " +
+                    TerminalSafe(PathForDisplay(request.output)) + " was saved");
     } else {
       console.Error("cannot write to standard output");
     }

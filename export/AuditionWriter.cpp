@@ -16,7 +16,8 @@ std::size_t AuditionSamplesPerWave(double seconds) {
   return samples < 1 ? 1 : static_cast<std::size_t>(samples);
 }
 
-bool WriteAudition(const Candidate& candidate, double frequency, double seconds_per_wave, ByteSink& sink) {
+bool WriteAudition(const Candidate& candidate, double frequency, double seconds_per_wave,
+                   ByteSink& sink) {
   const std::size_t per_wave = AuditionSamplesPerWave(seconds_per_wave);
   const double steps_per_sample = frequency * kWaveLength / kWavSampleRate;
   Bytes data;
@@ -24,7 +25,8 @@ bool WriteAudition(const Candidate& candidate, double frequency, double seconds_
   for (int w = 0; w < kWaveCount; ++w) {
     const std::uint8_t* wave = WaveSamples(candidate.samples, w);
     for (std::size_t n = 0; n < per_wave; ++n) {
-      const auto step = static_cast<std::uint64_t>(std::floor(static_cast<double>(n) * steps_per_sample));
+      const auto step =
+          static_cast<std::uint64_t>(std::floor(static_cast<double>(n) * steps_per_sample));
       AppendU16LE(data, static_cast<std::uint16_t>(LevelToPcm16(wave[step % kWaveLength])));
     }
   }

@@ -20,6 +20,7 @@ std::size_t AuditionSamplesPerWave(double seconds);
 // kMaxAuditionFrequency). Every wave starts at its sample 0; sample n of a
 // wave plays level floor(n * f * 32 / 44100) mod 32, held like the chip holds
 // it, so the steps stay audible. Returns false if a write fails.
-bool WriteAudition(const Candidate& candidate, double frequency, double seconds_per_wave, ByteSink& sink);
+bool WriteAudition(const Candidate& candidate, double frequency, double seconds_per_wave,
+                   ByteSink& sink);
 
 }  // namespace wavelode

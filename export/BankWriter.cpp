@@ -45,29 +45,28 @@ static_assert(kBankHeaderSize + kProgramCount * kProgramSize == kBankFileSize,
               "header and 16 programs make the whole bank");
 
 constexpr std::uint8_t kBankHeader[kBankHeaderSize] = {
-    'C', 'c', 'n', 'K',  0, 0, 0, 0,     // chunk magic, size left at 0
-    'F', 'x', 'B', 'k',  0, 0, 0, 1,     // bank of parameter programs, format version 1
-    'P', 'l', 'n', 'k',  0, 0, 0, 1,     // plug-in ID, plug-in version 1
-    0,   0,   0,   16,                   // program count
-    // 128 reserved bytes: zero-initialised by the aggregate.
+    'C', 'c', 'n', 'K', 0, 0, 0, 0,  // chunk magic, size left at 0
+    'F', 'x', 'B', 'k', 0, 0, 0, 1,  // bank of parameter programs, format version 1
+    'P', 'l', 'n', 'k', 0, 0, 0, 1,  // plug-in ID, plug-in version 1
+    0,   0,   0,   16,               // program count
+                                     // 128 reserved bytes: zero-initialised by the aggregate.
 };
 
 constexpr std::uint8_t kProgramHeader[kProgramHeaderSize] = {
-    'C', 'c', 'n', 'K',  0, 0, 0, 0,     // chunk magic, size left at 0
-    'F', 'x', 'C', 'k',  0, 0, 0, 1,     // program of parameters, format version 1
-    'P', 'l', 'n', 'k',  0, 0, 0, 1,     // plug-in ID, plug-in version 1
-    0,   0,   0,   38,                   // parameter count: 6 fixed + 32 samples
+    'C', 'c', 'n', 'K', 0, 0, 0, 0,  // chunk magic, size left at 0
+    'F', 'x', 'C', 'k', 0, 0, 0, 1,  // program of parameters, format version 1
+    'P', 'l', 'n', 'k', 0, 0, 0, 1,  // plug-in ID, plug-in version 1
+    0,   0,   0,   38,               // parameter count: 6 fixed + 32 samples
 };
 
 // The last 12 bytes of the 28-byte name field, then parameters 0..5.
 constexpr std::uint8_t kProgramTail[kProgramTailSize] = {
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0x3F, 0x80, 0x00, 0x00,  // 1.0
-    0x3E, 0x00, 0x80, 0x81,  // 32/255
-    0x3E, 0x8C, 0x8C, 0x8D,  // 70/255
-    0x3E, 0xE4, 0xE4, 0xE5,  // 114/255
-    0x3E, 0xDB, 0x6D, 0xB7,  // 3/7
-    0x00, 0x00, 0x00, 0x00,  // 0.0
+    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0x80, 0x00, 0x00,  // 1.0
+    0x3E, 0x00, 0x80, 0x81,                                                  // 32/255
+    0x3E, 0x8C, 0x8C, 0x8D,                                                  // 70/255
+    0x3E, 0xE4, 0xE4, 0xE5,                                                  // 114/255
+    0x3E, 0xDB, 0x6D, 0xB7,                                                  // 3/7
+    0x00, 0x00, 0x00, 0x00,                                                  // 0.0
 };
 
 // Sample level v as a parameter: min(1, 16(v+1)/255) rounded to single

@@ -13,9 +13,12 @@ struct FormatEntry {
 };
 
 constexpr FormatEntry kFormats[] = {
-    {ExportFormat::kBank, "fxb", "fxb"}, {ExportFormat::kDump, "dat", "dat"},
-    {ExportFormat::kFuw, "fuw", "fuw"},  {ExportFormat::kDmw, "dmw", "dmw"},
-    {ExportFormat::kWt, "wt", "wt"},     {ExportFormat::kWav, "wav", "wav"},
+    {ExportFormat::kBank, "fxb", "fxb"},
+    {ExportFormat::kDump, "dat", "dat"},
+    {ExportFormat::kFuw, "fuw", "fuw"},
+    {ExportFormat::kDmw, "dmw", "dmw"},
+    {ExportFormat::kWt, "wt", "wt"},
+    {ExportFormat::kWav, "wav", "wav"},
     {ExportFormat::kWav2048, "wav2048", "wav"},
 };
 
@@ -32,7 +35,8 @@ bool EqualsIgnoringCase(const std::basic_string<Char>& text, std::string_view as
   if (text.size() != ascii.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     Char unit = text[i];
-    if (unit >= Char('A') && unit <= Char('Z')) unit = static_cast<Char>(unit - Char('A') + Char('a'));
+    if (unit >= Char('A') && unit <= Char('Z'))
+      unit = static_cast<Char>(unit - Char('A') + Char('a'));
     if (unit != static_cast<Char>(ascii[i])) return false;
   }
   return true;
@@ -40,9 +44,13 @@ bool EqualsIgnoringCase(const std::basic_string<Char>& text, std::string_view as
 
 }  // namespace
 
-const char* ExportFormatName(ExportFormat format) { return EntryFor(format).name; }
+const char* ExportFormatName(ExportFormat format) {
+  return EntryFor(format).name;
+}
 
-const char* ExportFormatExtension(ExportFormat format) { return EntryFor(format).extension; }
+const char* ExportFormatExtension(ExportFormat format) {
+  return EntryFor(format).extension;
+}
 
 bool ExportFormatByName(std::string_view name, ExportFormat* format) {
   for (const FormatEntry& entry : kFormats) {

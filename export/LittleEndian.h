@@ -10,7 +10,9 @@ namespace wavelode {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void AppendU8(Bytes& out, std::uint8_t value) { out.push_back(value); }
+inline void AppendU8(Bytes& out, std::uint8_t value) {
+  out.push_back(value);
+}
 
 inline void AppendU16LE(Bytes& out, std::uint16_t value) {
   out.push_back(static_cast<std::uint8_t>(value));
@@ -18,7 +20,8 @@ inline void AppendU16LE(Bytes& out, std::uint16_t value) {
 }
 
 inline void AppendU32LE(Bytes& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 inline void AppendF32LE(Bytes& out, float value) {
@@ -29,6 +32,8 @@ inline void AppendF32LE(Bytes& out, float value) {
 }
 
 // Four ASCII characters as they stand: chunk and file magics.
-inline void AppendTag(Bytes& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+inline void AppendTag(Bytes& out, const char (&tag)[5]) {
+  out.insert(out.end(), tag, tag + 4);
+}
 
 }  // namespace wavelode

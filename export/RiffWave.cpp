@@ -40,7 +40,8 @@ Bytes FormatChunkBody(WavSampleFormat format) {
 
 }  // namespace
 
-bool WriteMonoWav(WavSampleFormat format, const std::vector<RiffChunk>& extra, const Bytes& data, ByteSink& sink) {
+bool WriteMonoWav(WavSampleFormat format, const std::vector<RiffChunk>& extra, const Bytes& data,
+                  ByteSink& sink) {
   Bytes chunks;
   AppendTag(chunks, "WAVE");
   AppendChunk(chunks, "fmt ", FormatChunkBody(format));

@@ -27,6 +27,7 @@ struct RiffChunk {
 // `data` as given. A chunk of odd size is followed by one zero pad byte, which
 // the RIFF size counts and the chunk's own size does not. Returns false if
 // the write fails.
-bool WriteMonoWav(WavSampleFormat format, const std::vector<RiffChunk>& extra, const Bytes& data, ByteSink& sink);
+bool WriteMonoWav(WavSampleFormat format, const std::vector<RiffChunk>& extra, const Bytes& data,
+                  ByteSink& sink);
 
 }  // namespace wavelode

@@ -9,7 +9,9 @@ namespace wavelode {
 
 // Level 0..15 as a float in -1..+1, symmetric around the midline 7.5, so that
 // 0 and 15 reach the full range and no level is silence.
-inline float LevelToUnit(std::uint8_t level) { return (static_cast<float>(level) - 7.5f) / 7.5f; }
+inline float LevelToUnit(std::uint8_t level) {
+  return (static_cast<float>(level) - 7.5f) / 7.5f;
+}
 
 // Level 0..15 as a 16-bit PCM sample: the unit value at full scale, rounded
 // half away from zero (-32767 .. +32767).
@@ -20,6 +22,8 @@ inline std::int16_t LevelToPcm16(std::uint8_t level) {
 }
 
 // The 32 samples of wave `w` (0..7) of a block.
-inline const std::uint8_t* WaveSamples(const WaveBlock& block, int w) { return block.data() + kWaveLength * w; }
+inline const std::uint8_t* WaveSamples(const WaveBlock& block, int w) {
+  return block.data() + kWaveLength * w;
+}
 
 }  // namespace wavelode

@@ -15,7 +15,7 @@ namespace wavelode {
 
 struct SaveResult {
   bool ok = false;
-  std::string reason;  // UTF-8, e.g. "Permission denied"; empty when ok
+  std::string reason;          // UTF-8, e.g. "Permission denied"; empty when ok
   std::filesystem::path path;  // the file the reason is about; empty when ok
 };
 

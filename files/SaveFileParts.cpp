@@ -7,7 +7,9 @@
 
 namespace wavelode {
 
-SaveResult SaveFailed(unsigned long error) { return SaveFailed(SystemErrorText(error)); }
+SaveResult SaveFailed(unsigned long error) {
+  return SaveFailed(SystemErrorText(error));
+}
 
 SaveResult SaveFailed(const std::string& reason) {
   SaveResult result;
@@ -26,10 +28,13 @@ std::string NotARegularFileText(const std::string& kind) {
 }
 
 std::string NoTempFileText(const std::string& folder, const std::string& why) {
-  return "cannot create a temporary file in the folder " + folder + ": " + why + "; nothing was written";
+  return "cannot create a temporary file in the folder " + folder + ": " + why +
+         "; nothing was written";
 }
 
-std::string LeftAsItWasText(const std::string& why) { return why + "; the file was left as it was"; }
+std::string LeftAsItWasText(const std::string& why) {
+  return why + "; the file was left as it was";
+}
 
 std::string OldContentsKeptText(const std::string& why, const std::string& backup) {
   return why + "; the file is damaged, its old contents are kept in " + backup;
@@ -46,7 +51,8 @@ std::wstring ReservedDeviceName(const std::wstring& name) {
   for (const wchar_t* device : kDevices) {
     if (stem == device) return stem;
   }
-  const bool port = stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
+  const bool port = stem.size() == 4 &&
+                    (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
                     stem[3] >= L'1' && stem[3] <= L'9';
   return port ? stem : std::wstring();
 }
@@ -63,9 +69,9 @@ std::basic_string<Char> Widen(const char* text) {
 // Eight hex digits that differ between attempts, processes and moments.
 template <class Char>
 std::basic_string<Char> UniqueDigits(std::uint64_t process, int attempt) {
-  std::uint64_t x = static_cast<std::uint64_t>(
-                        std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                    (process << 32) ^ static_cast<std::uint64_t>(attempt) * 0x9E3779B97F4A7C15u;
+  std::uint64_t x =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      (process << 32) ^ static_cast<std::uint64_t>(attempt) * 0x9E3779B97F4A7C15u;
   x ^= x >> 31;
   x *= 0xBF58476D1CE4E5B9u;
   x ^= x >> 29;
@@ -79,10 +85,13 @@ std::basic_string<Char> UniqueDigits(std::uint64_t process, int attempt) {
 template <class Char>
 std::basic_string<Char> CutName(const std::basic_string<Char>& name, std::size_t length) {
   if (name.size() <= length) return name;
-  auto unit = [&](std::size_t i) { return static_cast<std::uint32_t>(name[i]) & (sizeof(Char) == 1 ? 0xFF : 0xFFFF); };
+  auto unit = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(name[i]) & (sizeof(Char) == 1 ? 0xFF : 0xFFFF);
+  };
   while (length > 0) {
     const std::uint32_t next = unit(length);
-    const bool splits = sizeof(Char) == 1 ? (next & 0xC0) == 0x80 : next >= 0xDC00 && next <= 0xDFFF;
+    const bool splits =
+        sizeof(Char) == 1 ? (next & 0xC0) == 0x80 : next >= 0xDC00 && next <= 0xDFFF;
     if (!splits) break;
     --length;
   }
@@ -90,23 +99,26 @@ std::basic_string<Char> CutName(const std::basic_string<Char>& name, std::size_t
 }
 
 template <class Char>
-std::basic_string<Char> NameWithSuffix(const std::basic_string<Char>& prefix, const std::basic_string<Char>& target,
-                                       std::uint64_t process, int attempt, const char* ending) {
-  const std::basic_string<Char> suffix = Widen<Char>(".") + Widen<Char>(std::to_string(process).c_str()) +
-                                         Widen<Char>("-") + UniqueDigits<Char>(process, attempt) +
-                                         Widen<Char>(ending);
+std::basic_string<Char> NameWithSuffix(const std::basic_string<Char>& prefix,
+                                       const std::basic_string<Char>& target, std::uint64_t process,
+                                       int attempt, const char* ending) {
+  const std::basic_string<Char> suffix =
+      Widen<Char>(".") + Widen<Char>(std::to_string(process).c_str()) + Widen<Char>("-") +
+      UniqueDigits<Char>(process, attempt) + Widen<Char>(ending);
   return prefix + CutName(target, kNameLimit - prefix.size() - suffix.size()) + suffix;
 }
 
 }  // namespace
 
 template <class Char>
-std::basic_string<Char> TempName(const std::basic_string<Char>& target, std::uint64_t process, int attempt) {
+std::basic_string<Char> TempName(const std::basic_string<Char>& target, std::uint64_t process,
+                                 int attempt) {
   return NameWithSuffix(Widen<Char>("."), target, process, attempt, ".wavelode-tmp");
 }
 
 template <class Char>
-std::basic_string<Char> BackupName(const std::basic_string<Char>& target, std::uint64_t process, int attempt) {
+std::basic_string<Char> BackupName(const std::basic_string<Char>& target, std::uint64_t process,
+                                   int attempt) {
   return NameWithSuffix(std::basic_string<Char>(), target, process, attempt, ".wavelode-old");
 }
 
@@ -121,7 +133,8 @@ std::optional<std::uint64_t> TempNameProcess(const std::basic_string<Char>& name
   std::size_t i = name.size() - ending.size();
   for (int k = 0; k < 8; ++k) {
     const Char c = name[--i];
-    if (!((c >= Char('0') && c <= Char('9')) || (c >= Char('a') && c <= Char('f')))) return std::nullopt;
+    if (!((c >= Char('0') && c <= Char('9')) || (c >= Char('a') && c <= Char('f'))))
+      return std::nullopt;
   }
   if (name[--i] != Char('-')) return std::nullopt;
   std::uint64_t process = 0;

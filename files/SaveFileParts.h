@@ -29,14 +29,16 @@ constexpr int kTempNameAttempts = 100;
 // kNameLimit. The exclusive create is what makes the name safe; the digits
 // only avoid collisions between attempts, processes and moments.
 template <class Char>
-std::basic_string<Char> TempName(const std::basic_string<Char>& target, std::uint64_t process, int attempt);
+std::basic_string<Char> TempName(const std::basic_string<Char>& target, std::uint64_t process,
+                                 int attempt);
 
 // The visible copy of a target's old contents kept while it is rewritten in
 // place: target name + "." + process + "-" + 8 hex digits + ".wavelode-old",
 // cut alike. It is removed once the rewrite is done or undone; it stays only
 // when the old contents could not be put back, and the message names it.
 template <class Char>
-std::basic_string<Char> BackupName(const std::basic_string<Char>& target, std::uint64_t process, int attempt);
+std::basic_string<Char> BackupName(const std::basic_string<Char>& target, std::uint64_t process,
+                                   int attempt);
 
 // The process that made `name`, when `name` is a temporary name of ours.
 template <class Char>

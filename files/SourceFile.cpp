@@ -6,7 +6,9 @@
 
 namespace wavelode {
 
-SourceFile::~SourceFile() { Close(); }
+SourceFile::~SourceFile() {
+  Close();
+}
 
 void SourceFile::Close() {
   stream_.reset();
@@ -28,7 +30,9 @@ std::size_t SourceFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size
   return ReadFileAt(offset, out, n);
 }
 
-std::string SourceFile::ReadError() const { return stream_ ? stream_->ReadError() : readError_; }
+std::string SourceFile::ReadError() const {
+  return stream_ ? stream_->ReadError() : readError_;
+}
 
 std::optional<std::int64_t> SourceFile::MeasureNow(std::string* reason) {
   if (handle_ == kClosed) return std::nullopt;

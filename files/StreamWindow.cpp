@@ -15,7 +15,8 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 }  // namespace
 
-StreamWindow::StreamWindow(std::unique_ptr<ForwardReader> reader, std::int64_t limit, std::string tooLargeText)
+StreamWindow::StreamWindow(std::unique_ptr<ForwardReader> reader, std::int64_t limit,
+                           std::string tooLargeText)
     : reader_(std::move(reader)), limit_(limit), tooLargeText_(std::move(tooLargeText)) {}
 
 bool StreamWindow::Receive(std::size_t room) {
@@ -63,7 +64,8 @@ std::size_t StreamWindow::ReadAt(std::int64_t offset, std::uint8_t* out, std::si
   // Keep the look-back before the furthest byte this read needs.
   FillTo(end, std::min(offset, end - kStreamLookBack));
   const std::int64_t available = std::max<std::int64_t>(0, std::min(end, Arrived()) - offset);
-  if (available > 0) std::memcpy(out, held_.data() + (offset - start_), static_cast<std::size_t>(available));
+  if (available > 0)
+    std::memcpy(out, held_.data() + (offset - start_), static_cast<std::size_t>(available));
   if (available < static_cast<std::int64_t>(n)) error_ = failure_;
   return static_cast<std::size_t>(available);
 }

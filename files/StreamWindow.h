@@ -57,8 +57,8 @@ class StreamWindow {
   std::vector<std::uint8_t> held_;  // stream bytes start_ .. Arrived() - 1
   std::int64_t start_ = 0;
   bool ended_ = false;
-  std::string error_;       // of the last ReadAt
-  std::string failure_;     // the stream failed: every later read fails alike
+  std::string error_;    // of the last ReadAt
+  std::string failure_;  // the stream failed: every later read fails alike
 };
 
 }  // namespace wavelode

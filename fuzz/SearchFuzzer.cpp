@@ -26,7 +26,8 @@ using namespace wavelode;
 // copies, so that short inputs still make blocks, runs and acceptances.
 std::vector<std::uint8_t> Widen(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> bytes;
-  for (std::size_t k = 0; k + 1 < size; k += 2) bytes.insert(bytes.end(), std::size_t{data[k + 1]} + 1, data[k]);
+  for (std::size_t k = 0; k + 1 < size; k += 2)
+    bytes.insert(bytes.end(), std::size_t{data[k + 1]} + 1, data[k]);
   return bytes;
 }
 
@@ -41,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.runner = &runner;
   // Sometimes the measured size cuts the data short or runs past it.
   const std::vector<std::uint8_t> bytes = Widen(data + 6, size - 6);
-  const std::int64_t claimed = data[5] < 200 ? static_cast<std::int64_t>(bytes.size())
-                                             : static_cast<std::int64_t>(bytes.size()) + (data[5] - 228) * 97;
+  const std::int64_t claimed = data[5] < 200
+                                   ? static_cast<std::int64_t>(bytes.size())
+                                   : static_cast<std::int64_t>(bytes.size()) + (data[5] - 228) * 97;
 
   test::MisreportingSource referenceSource(bytes, claimed);
   test::MisreportingSource fastSource(bytes, claimed);
@@ -56,13 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (a.found != e.found) Mismatch("found", a.found);
   if (a.count != e.count || actual->count != expected->count) Mismatch("count", a.count);
   if (!expectedShown.positions.empty() &&
-      (actualShown.positions.empty() || actualShown.positions.back() != expectedShown.positions.back())) {
+      (actualShown.positions.empty() ||
+       actualShown.positions.back() != expectedShown.positions.back())) {
     Mismatch("last position shown", expectedShown.positions.back());
   }
   for (int i = 0; i < kCandidateCapacity; ++i) {
     const Candidate& x = actual->entries[i];
     const Candidate& y = expected->entries[i];
-    if (x.position != y.position || x.score != y.score || x.samples != y.samples) Mismatch("entry", i);
+    if (x.position != y.position || x.score != y.score || x.samples != y.samples)
+      Mismatch("entry", i);
   }
   return 0;
 }

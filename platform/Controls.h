@@ -24,8 +24,12 @@ class CListBox : public CWnd {
 
 class CSliderCtrl : public CWnd {
  public:
-  void SetRangeMin(int minimum, BOOL redraw = FALSE) { SendMessage(TBM_SETRANGEMIN, redraw, minimum); }
-  void SetRangeMax(int maximum, BOOL redraw = FALSE) { SendMessage(TBM_SETRANGEMAX, redraw, maximum); }
+  void SetRangeMin(int minimum, BOOL redraw = FALSE) {
+    SendMessage(TBM_SETRANGEMIN, redraw, minimum);
+  }
+  void SetRangeMax(int maximum, BOOL redraw = FALSE) {
+    SendMessage(TBM_SETRANGEMAX, redraw, maximum);
+  }
   // With TBS_AUTOTICKS: a tick every `frequency` steps from the minimum.
   void SetTicFreq(int frequency) { SendMessage(TBM_SETTICFREQ, frequency); }
 };

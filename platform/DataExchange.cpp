@@ -7,7 +7,9 @@
 
 namespace wavelode {
 
-HWND CDataExchange::ControlHandle(int controlId) const { return m_pDlgWnd->GetDlgItem(controlId); }
+HWND CDataExchange::ControlHandle(int controlId) const {
+  return m_pDlgWnd->GetDlgItem(controlId);
+}
 
 void DDX_Text(CDataExchange* pDX, int controlId, std::wstring& value) {
   HWND control = pDX->ControlHandle(controlId);

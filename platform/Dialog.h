@@ -18,10 +18,10 @@ class CDialog;
 struct MessageMapEntry {
   enum class Kind { kSysCommand, kPaint, kQueryDragIcon, kButtonClicked };
   Kind kind;
-  int controlId;  // kButtonClicked only
-  void (CDialog::*onAction)();                      // kPaint, kButtonClicked
+  int controlId;                                          // kButtonClicked only
+  void (CDialog::*onAction)();                            // kPaint, kButtonClicked
   void (CDialog::*onSysCommand)(UINT id, LPARAM lParam);  // kSysCommand
-  HCURSOR (CDialog::*onQueryDragIcon)();            // kQueryDragIcon
+  HCURSOR (CDialog::*onQueryDragIcon)();                  // kQueryDragIcon
 };
 
 struct MessageMap {

@@ -60,8 +60,14 @@ INT_PTR CFileDialog::DoModal() {
   return IDOK;
 }
 
-std::wstring CFileDialog::GetFileName() const { return SplitChosenPath(m_path).name; }
-std::wstring CFileDialog::GetFileExt() const { return SplitChosenPath(m_path).extension; }
-std::wstring CFileDialog::GetFileTitle() const { return SplitChosenPath(m_path).title; }
+std::wstring CFileDialog::GetFileName() const {
+  return SplitChosenPath(m_path).name;
+}
+std::wstring CFileDialog::GetFileExt() const {
+  return SplitChosenPath(m_path).extension;
+}
+std::wstring CFileDialog::GetFileTitle() const {
+  return SplitChosenPath(m_path).title;
+}
 
 }  // namespace wavelode

@@ -30,8 +30,9 @@ class CFileDialog {
   // application's main window owns the dialog. structSize 0 gives the full
   // structure; 76 the older one, whose dialog has no places bar.
   CFileDialog(bool openFileDialog, const wchar_t* defaultExt = nullptr,
-              const wchar_t* fileName = nullptr, DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-              const wchar_t* filter = nullptr, CWnd* parent = nullptr, DWORD structSize = 0);
+              const wchar_t* fileName = nullptr,
+              DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const wchar_t* filter = nullptr,
+              CWnd* parent = nullptr, DWORD structSize = 0);
 
   // IDOK when a name was chosen; IDCANCEL when the user cancelled or the
   // dialog failed.

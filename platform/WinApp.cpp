@@ -17,7 +17,8 @@ CWinApp* g_application = nullptr;
 std::wstring ModuleBaseName(HINSTANCE instance) {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = ::GetModuleFileNameW(instance, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD length =
+        ::GetModuleFileNameW(instance, path.data(), static_cast<DWORD>(path.size()));
     if (length < path.size()) {
       path.resize(length);
       break;
@@ -29,13 +30,17 @@ std::wstring ModuleBaseName(HINSTANCE instance) {
 
 }  // namespace
 
-CWinApp::CWinApp() { g_application = this; }
+CWinApp::CWinApp() {
+  g_application = this;
+}
 
 CWinApp::~CWinApp() {
   if (g_application == this) g_application = nullptr;
 }
 
-CWinApp* AfxGetApp() { return g_application; }
+CWinApp* AfxGetApp() {
+  return g_application;
+}
 
 int CWinApp::DoMessageBox(const std::wstring& text, UINT type, UINT) {
   HWND owner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
@@ -53,12 +58,15 @@ bool CWinApp::OnCommand(UINT id) {
   return false;
 }
 
-HICON CWinApp::LoadIcon(UINT id) const { return ::LoadIconW(m_hInstance, MAKEINTRESOURCEW(id)); }
+HICON CWinApp::LoadIcon(UINT id) const {
+  return ::LoadIconW(m_hInstance, MAKEINTRESOURCEW(id));
+}
 
 std::wstring LoadResourceString(UINT id) {
   // With a zero length LoadStringW hands out the resource text itself.
   const wchar_t* text = nullptr;
-  const int length = ::LoadStringW(::GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&text), 0);
+  const int length =
+      ::LoadStringW(::GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&text), 0);
   return length > 0 && text ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
 }
 

@@ -9,7 +9,10 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-cmake --preset native-sanitize >/dev/null
+# The formatter and shellcheck first: a failure there costs seconds, not a build.
+scripts/format.sh --check
+
+cmake --preset native-sanitize -DWAVELODE_WERROR=ON >/dev/null
 cmake --build --preset native-sanitize
 ctest --preset native-sanitize
 
@@ -18,7 +21,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 ctest --preset fuzz
 
-cmake --preset win32 >/dev/null
+cmake --preset win32 -DWAVELODE_WERROR=ON >/dev/null
 cmake --build --preset win32
 windows=win32
 if [ "$(scripts/with-wine.sh --way)" = x86_64 ]; then

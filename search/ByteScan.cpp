@@ -36,7 +36,9 @@ namespace {
 
 // Bytes are compared signed: flipping the sign bit first makes the signed
 // compare an unsigned one, so 128..255 count as large.
-inline __m128i Unsigned(__m128i bytes) { return _mm_xor_si128(bytes, _mm_set1_epi8(-128)); }
+inline __m128i Unsigned(__m128i bytes) {
+  return _mm_xor_si128(bytes, _mm_set1_epi8(-128));
+}
 inline __m128i Load(const std::uint8_t* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
@@ -51,8 +53,12 @@ inline unsigned NotHigh(const std::uint8_t* at) {
   const __m128i high = _mm_cmpeq_epi8(masked, _mm_set1_epi8(0x08));
   return static_cast<unsigned>(~_mm_movemask_epi8(high)) & 0xFFFFu;
 }
-inline int LowestBit(unsigned mask) { return __builtin_ctz(mask); }
-inline int HighestBit(unsigned mask) { return 31 - __builtin_clz(mask); }
+inline int LowestBit(unsigned mask) {
+  return __builtin_ctz(mask);
+}
+inline int HighestBit(unsigned mask) {
+  return 31 - __builtin_clz(mask);
+}
 
 }  // namespace
 
@@ -71,7 +77,8 @@ const std::uint8_t* FirstWhere(const std::uint8_t* begin, const std::uint8_t* en
 
 const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin, const std::uint8_t* end) {
   auto test = [](const std::uint8_t* at) { return Above(at, 15); };
-  while (end - begin >= 64 && !(test(end - 64) | test(end - 48) | test(end - 32) | test(end - 16))) end -= 64;
+  while (end - begin >= 64 && !(test(end - 64) | test(end - 48) | test(end - 32) | test(end - 16)))
+    end -= 64;
   while (end - begin >= 16) {
     end -= 16;
     if (const unsigned mask = test(end)) return end + HighestBit(mask);
@@ -80,13 +87,15 @@ const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin, const std::uint
 }
 
 const std::uint8_t* FindFirstNotLow(const std::uint8_t* begin, const std::uint8_t* end) {
-  const std::uint8_t* found = FirstWhere(begin, end, [](const std::uint8_t* at) { return Above(at, 7); });
+  const std::uint8_t* found =
+      FirstWhere(begin, end, [](const std::uint8_t* at) { return Above(at, 7); });
   return found ? found : plain::FindFirstNotLow(begin + ((end - begin) & ~std::ptrdiff_t{15}), end);
 }
 
 const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin, const std::uint8_t* end) {
   const std::uint8_t* found = FirstWhere(begin, end, NotHigh);
-  return found ? found : plain::FindFirstNotHigh(begin + ((end - begin) & ~std::ptrdiff_t{15}), end);
+  return found ? found
+               : plain::FindFirstNotHigh(begin + ((end - begin) & ~std::ptrdiff_t{15}), end);
 }
 #else
 const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin, const std::uint8_t* end) {

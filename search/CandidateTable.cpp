@@ -50,8 +50,9 @@ void RankCandidates(CandidateTable& table) {
   // keep index order.
   std::int16_t from[kCandidateCapacity];
   for (int k = 0; k < count; ++k) from[k] = static_cast<std::int16_t>(k);
-  std::stable_sort(from, from + count,
-                   [&](std::int16_t a, std::int16_t b) { return table.entries[a].score > table.entries[b].score; });
+  std::stable_sort(from, from + count, [&](std::int16_t a, std::int16_t b) {
+    return table.entries[a].score > table.entries[b].score;
+  });
   // Follow each cycle of the order once, holding its first record aside;
   // placed entries are marked by from[k] = k.
   for (int start = 0; start < count; ++start) {

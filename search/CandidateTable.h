@@ -28,14 +28,14 @@ struct CandidateTable {
 // Zeroes position, score and samples of every entry; leaves count and current.
 void ClearCandidates(CandidateTable& table);
 // entries[i] = (position, score, copy of block). Caller keeps 0 <= i < capacity.
-void StoreCandidate(CandidateTable& table, int i, std::int32_t position,
-                    std::int32_t score, const std::uint8_t* block);
+void StoreCandidate(CandidateTable& table, int i, std::int32_t position, std::int32_t score,
+                    const std::uint8_t* block);
 // If count > i, moves entries i..count-1 one place down (last first) so that i is free.
 void ShiftCandidatesDown(CandidateTable& table, int i);
 // Sorted insertion in front of the first strictly lower score, else appended
 // at count. Does not change count; the caller increments it.
-void InsertCandidate(CandidateTable& table, std::int32_t position,
-                     std::int32_t score, const std::uint8_t* block);
+void InsertCandidate(CandidateTable& table, std::int32_t position, std::int32_t score,
+                     const std::uint8_t* block);
 
 // Puts entries 0..count-1 in the order InsertCandidate would have given them
 // had they been inserted one by one in index order: by score, highest first,

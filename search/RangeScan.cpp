@@ -32,7 +32,8 @@ std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* 
   return score;
 }
 
-void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, RangeFindings& findings) {
+void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to,
+                        RangeFindings& findings) {
   findings.accepted.clear();
   findings.lastCrossing = -1;
   findings.endedShort = false;
@@ -53,7 +54,8 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
       // a block-sized read at this offset would have come back short.
       const std::int64_t wanted = std::min<std::int64_t>(windowOffsets_, to - p) + kBlockSize - 1;
       windowStart = p;
-      windowEnd = p + static_cast<std::int64_t>(source.ReadAt(p, window, static_cast<std::size_t>(wanted)));
+      windowEnd =
+          p + static_cast<std::int64_t>(source.ReadAt(p, window, static_cast<std::size_t>(wanted)));
       waves_.Forget();
       coveredAt = -2;
       if (p + kBlockSize > windowEnd) {
@@ -67,9 +69,10 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
     if (nibblesEnd < p + kBlockSize) {
       const std::int64_t unknown = std::max(nibblesEnd, p);
       // Walking on by one byte brings in one byte: no scan call for it.
-      const std::uint8_t* bad = unknown + 1 == p + kBlockSize
-                                    ? (IsNibble(block[kBlockSize - 1]) ? nullptr : block + kBlockSize - 1)
-                                    : FindLastNonNibble(window + (unknown - windowStart), block + kBlockSize);
+      const std::uint8_t* bad =
+          unknown + 1 == p + kBlockSize
+              ? (IsNibble(block[kBlockSize - 1]) ? nullptr : block + kBlockSize - 1)
+              : FindLastNonNibble(window + (unknown - windowStart), block + kBlockSize);
       if (bad) {
         p = windowStart + (bad - window) + 1;
         continue;
@@ -100,8 +103,9 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
     }
     if (failed >= 0) {
       const std::uint8_t* wave = block + failed * kWaveLength;
-      const std::uint8_t* other = side == WaveSide::kAllLow ? FindFirstNotLow(wave + kWaveLength, held)
-                                                            : FindFirstNotHigh(wave + kWaveLength, held);
+      const std::uint8_t* other = side == WaveSide::kAllLow
+                                      ? FindFirstNotLow(wave + kWaveLength, held)
+                                      : FindFirstNotHigh(wave + kWaveLength, held);
       const std::int64_t otherAt = windowStart + (other - window);
       // Everything before the other side's first byte is a nibble as well.
       nibblesEnd = std::max(nibblesEnd, otherAt);

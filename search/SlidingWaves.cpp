@@ -19,7 +19,8 @@ constexpr int kLowestHigh = 8;
 struct BalanceTable {
   std::int8_t points[kWaveLength * 15 + 1];
   constexpr BalanceTable() : points() {
-    for (int total = 0; total <= kWaveLength * 15; ++total) points[total] = static_cast<std::int8_t>(WaveBalance(total));
+    for (int total = 0; total <= kWaveLength * 15; ++total)
+      points[total] = static_cast<std::int8_t>(WaveBalance(total));
   }
 };
 constexpr BalanceTable kBalance;
@@ -27,7 +28,9 @@ constexpr BalanceTable kBalance;
 }  // namespace
 
 namespace plain {
-std::int32_t SymmetryPoints(const std::uint8_t* wave) { return WaveSymmetry(wave); }
+std::int32_t SymmetryPoints(const std::uint8_t* wave) {
+  return WaveSymmetry(wave);
+}
 }  // namespace plain
 
 #if defined(__SSE2__)
@@ -37,7 +40,8 @@ inline std::int32_t VectorSymmetryPoints(const std::uint8_t* wave) {
   __m128i back = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wave + 16));
   // Reverse the back half's bytes: dwords, then words, then bytes in words.
   back = _mm_shuffle_epi32(back, _MM_SHUFFLE(0, 1, 2, 3));
-  back = _mm_shufflehi_epi16(_mm_shufflelo_epi16(back, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+  back = _mm_shufflehi_epi16(_mm_shufflelo_epi16(back, _MM_SHUFFLE(2, 3, 0, 1)),
+                             _MM_SHUFFLE(2, 3, 0, 1));
   back = _mm_or_si128(_mm_slli_epi16(back, 8), _mm_srli_epi16(back, 8));
   const __m128i sum = _mm_add_epi8(front, back);  // pair sums 0..30
   const __m128i fifteen = _mm_set1_epi8(15);
@@ -53,12 +57,18 @@ inline std::int32_t VectorSymmetryPoints(const std::uint8_t* wave) {
   return _mm_cvtsi128_si32(net) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(net, net));
 }
 }  // namespace
-std::int32_t SymmetryPoints(const std::uint8_t* wave) { return VectorSymmetryPoints(wave); }
+std::int32_t SymmetryPoints(const std::uint8_t* wave) {
+  return VectorSymmetryPoints(wave);
+}
 #else
 namespace {
-inline std::int32_t VectorSymmetryPoints(const std::uint8_t* wave) { return plain::SymmetryPoints(wave); }
+inline std::int32_t VectorSymmetryPoints(const std::uint8_t* wave) {
+  return plain::SymmetryPoints(wave);
+}
 }  // namespace
-std::int32_t SymmetryPoints(const std::uint8_t* wave) { return plain::SymmetryPoints(wave); }
+std::int32_t SymmetryPoints(const std::uint8_t* wave) {
+  return plain::SymmetryPoints(wave);
+}
 #endif
 
 WaveSide SideOf(const std::uint8_t* wave) {
@@ -93,9 +103,12 @@ inline void SlidingWaves::Slide(std::uint8_t leaving, std::uint8_t entering) {
 
 inline void SlidingWaves::Record(std::int64_t x, const std::uint8_t* wave) {
   const int slot = Slot(x);
-  side_[slot] = low_ == 0 ? WaveSide::kAllHigh : low_ == kWaveLength ? WaveSide::kAllLow : WaveSide::kCrosses;
+  side_[slot] = low_ == 0             ? WaveSide::kAllHigh
+                : low_ == kWaveLength ? WaveSide::kAllLow
+                                      : WaveSide::kCrosses;
   points_[slot] = static_cast<std::int16_t>(side_[slot] == WaveSide::kCrosses
-                                                ? 2 * levels_ + kBalance.points[total_] + VectorSymmetryPoints(wave)
+                                                ? 2 * levels_ + kBalance.points[total_] +
+                                                      VectorSymmetryPoints(wave)
                                                 : kNotCrossing);
 }
 

@@ -7,23 +7,33 @@
 namespace wavelode {
 namespace {
 
-constexpr int kRepeatLimit = 16;     // more equal positions than this make two waves copies
-constexpr int kSymmetricPairSum = 15;  // s[j] + s[31 - j] of a wave symmetric about its centre point
+constexpr int kRepeatLimit = 16;  // more equal positions than this make two waves copies
+constexpr int kSymmetricPairSum =
+    15;  // s[j] + s[31 - j] of a wave symmetric about its centre point
 
-constexpr std::uint64_t EveryByte(std::uint8_t value) { return 0x0101010101010101ull * value; }
+constexpr std::uint64_t EveryByte(std::uint8_t value) {
+  return 0x0101010101010101ull * value;
+}
 
 // Points for one pair of samples j and 31 - j, indexed by their sum 0..30.
 constexpr int SymmetryPoints(int pairSum) {
-  const int distance = pairSum > kSymmetricPairSum ? pairSum - kSymmetricPairSum
-                                                   : kSymmetricPairSum - pairSum;
+  const int distance =
+      pairSum > kSymmetricPairSum ? pairSum - kSymmetricPairSum : kSymmetricPairSum - pairSum;
   switch (distance) {
-    case 0: return 4;
-    case 1: return 2;
-    case 2: return 1;
-    case 13: return -1;
-    case 14: return -2;
-    case 15: return -4;
-    default: return 0;
+    case 0:
+      return 4;
+    case 1:
+      return 2;
+    case 2:
+      return 1;
+    case 13:
+      return -1;
+    case 14:
+      return -2;
+    case 15:
+      return -4;
+    default:
+      return 0;
   }
 }
 

@@ -15,7 +15,9 @@ constexpr int kWaveLength = 32;
 using WaveBlock = std::array<std::uint8_t, kBlockSize>;
 
 // True when the byte, read unsigned, lies in 0..15.
-constexpr bool IsNibble(std::uint8_t byte) { return byte == (byte & 0x0F); }
+constexpr bool IsNibble(std::uint8_t byte) {
+  return byte == (byte & 0x0F);
+}
 
 // True when each wave has a sample <= 7 and a sample >= 8. Stops at the first
 // wave that fails. `block` points at 256 bytes that all passed IsNibble.

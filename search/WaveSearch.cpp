@@ -52,8 +52,10 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
   bool full = false;
   bool ended = false;  // a slice's read came back short: the data ends there
   for (std::int64_t roundStart = 0; roundStart < probeEnd && !full && !ended;) {
-    const int tasks = static_cast<int>(std::min<std::int64_t>(workerCount, (probeEnd - roundStart + slice - 1) / slice));
-    while (static_cast<int>(workers.size()) < tasks) workers.push_back(std::make_unique<Worker>(options.windowOffsets));
+    const int tasks = static_cast<int>(
+        std::min<std::int64_t>(workerCount, (probeEnd - roundStart + slice - 1) / slice));
+    while (static_cast<int>(workers.size()) < tasks)
+      workers.push_back(std::make_unique<Worker>(options.windowOffsets));
     auto scan = [&](int k) {
       const std::int64_t from = roundStart + k * slice;
       Worker& worker = *workers[static_cast<std::size_t>(k)];
@@ -83,11 +85,13 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
       if (!full && findings.endedShort) ended = true;
       if (ended) break;
     }
-    if (progress && !full && !ended && roundStart < probeEnd) progress->ShowPosition(static_cast<std::int32_t>(roundStart));
+    if (progress && !full && !ended && roundStart < probeEnd)
+      progress->ShowPosition(static_cast<std::int32_t>(roundStart));
   }
   outcome.found = table.count > 0;
   RankCandidates(table);
-  if (progress && lastCrossing >= 0) progress->ShowPosition(static_cast<std::int32_t>(lastCrossing));
+  if (progress && lastCrossing >= 0)
+    progress->ShowPosition(static_cast<std::int32_t>(lastCrossing));
 
   // A short read that was a failure, not the end of the data, voids the walk.
   if (ended) outcome.readError = source.ReadError();

@@ -27,7 +27,7 @@ class SearchProgress {
 };
 
 struct SearchOutcome {
-  bool found = false;   // some block was accepted
+  bool found = false;      // some block was accepted
   std::int32_t count = 0;  // browsable candidates, after the cut to 99
   // The source's ReadError() when a read failed: the search stopped there
   // and the table was emptied, since a half-read source proves nothing.

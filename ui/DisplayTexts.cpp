@@ -18,9 +18,13 @@ std::wstring CandidateText(int index, int count) {
   return L"第" + std::to_wstring(index + 1) + L"候補(全" + std::to_wstring(count) + L")";
 }
 
-std::wstring ScoreText(std::int32_t score) { return std::to_wstring(score); }
+std::wstring ScoreText(std::int32_t score) {
+  return std::to_wstring(score);
+}
 
-std::wstring WaveNumberText(int waveIndex) { return L"No." + std::to_wstring(waveIndex + 1); }
+std::wstring WaveNumberText(int waveIndex) {
+  return L"No." + std::to_wstring(waveIndex + 1);
+}
 
 std::wstring WaveLineText(int waveNumber, const std::uint8_t* samples32) {
   const std::string line = FormatWaveLine(waveNumber, samples32);

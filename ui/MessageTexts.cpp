@@ -42,6 +42,8 @@ UserMessage SaveReportMessage(bool saved, const std::wstring& path) {
   return {L"指定したファイル：" + path + L" 書き込みできません。", kMessagePlain};
 }
 
-UserMessage NoDeviceContextMessage() { return {L"NULL", kMessagePlain}; }
+UserMessage NoDeviceContextMessage() {
+  return {L"NULL", kMessagePlain};
+}
 
 }  // namespace wavelode

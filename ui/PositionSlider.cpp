@@ -3,7 +3,9 @@
 
 namespace wavelode {
 
-double SliderScale(std::int64_t fileSize) { return static_cast<double>(fileSize) * 0.0001; }
+double SliderScale(std::int64_t fileSize) {
+  return static_cast<double>(fileSize) * 0.0001;
+}
 
 int SliderPosition(std::int32_t position, double scale) {
   const double quotient = static_cast<double>(position) / scale;

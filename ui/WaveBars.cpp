@@ -10,7 +10,9 @@ namespace {
 constexpr int kTopLevel = 15;  // highest sample value
 }  // namespace
 
-PixelRect WaveBackgroundRect(int width, int height) { return PixelRect{0, 0, width, height}; }
+PixelRect WaveBackgroundRect(int width, int height) {
+  return PixelRect{0, 0, width, height};
+}
 
 PixelRect WaveBarRect(int bar, int sample, int width, int height) {
   // 64-bit products keep huge client sizes from overflowing; for any real

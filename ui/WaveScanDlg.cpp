@@ -109,9 +109,13 @@ void CWaveScanDlg::OnPaint() {
   dc.DrawIcon(x, y, m_hIcon);
 }
 
-HCURSOR CWaveScanDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+HCURSOR CWaveScanDlg::OnQueryDragIcon() {
+  return static_cast<HCURSOR>(m_hIcon);
+}
 
-void CWaveScanDlg::OnBnClickedOk() { OnOK(); }
+void CWaveScanDlg::OnBnClickedOk() {
+  OnOK();
+}
 
 std::optional<std::wstring> CWaveScanDlg::AskFileName(const FileDialogRequest& request) {
   DWORD flags = 0;
@@ -127,7 +131,9 @@ int CWaveScanDlg::ShowMessage(const std::wstring& text, unsigned type) {
   return AfxMessageBox(text, type, 0);
 }
 
-void CWaveScanDlg::UpdateBoundValues() { UpdateData(FALSE); }
+void CWaveScanDlg::UpdateBoundValues() {
+  UpdateData(FALSE);
+}
 
 void CWaveScanDlg::EnableButton(WaveScanButton button, bool enable) {
   CButton* target = nullptr;

@@ -8,7 +8,9 @@
 
 namespace wavelode {
 
-void CWaveScanDlg::OnSave() { m_commands.OnSave(); }
+void CWaveScanDlg::OnSave() {
+  m_commands.OnSave();
+}
 
 bool CWaveScanDlg::SaveCandidate(const std::wstring& path, const Candidate& candidate,
                                  SaveFormat format) {

@@ -9,11 +9,17 @@
 
 namespace wavelode {
 
-void CWaveScanDlg::OnBrowseAndSearch() { m_commands.OnBrowseAndSearch(); }
+void CWaveScanDlg::OnBrowseAndSearch() {
+  m_commands.OnBrowseAndSearch();
+}
 
-void CWaveScanDlg::SearchWaves() { m_commands.SearchWaves(); }
+void CWaveScanDlg::SearchWaves() {
+  m_commands.SearchWaves();
+}
 
-void CWaveScanDlg::ShowPosition(std::int32_t position) { m_commands.ShowPosition(position); }
+void CWaveScanDlg::ShowPosition(std::int32_t position) {
+  m_commands.ShowPosition(position);
+}
 
 SourceError CWaveScanDlg::OpenSource(const std::wstring& path,
                                      std::unique_ptr<ByteSource>* source) {

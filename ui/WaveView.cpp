@@ -12,7 +12,9 @@ namespace wavelode {
 
 namespace {
 
-RECT ToRect(const PixelRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+RECT ToRect(const PixelRect& r) {
+  return RECT{r.left, r.top, r.right, r.bottom};
+}
 
 void FillBackground(CDC& dc, const RECT& client, HBRUSH background) {
   dc.FillRect(ToRect(WaveBackgroundRect(client.right, client.bottom)), background);
@@ -26,9 +28,13 @@ void FillBars(CDC& dc, const RECT& client, const std::uint8_t* samples32, HBRUSH
 
 }  // namespace
 
-void CWaveScanDlg::DrawWave() { m_commands.DrawWave(); }
+void CWaveScanDlg::DrawWave() {
+  m_commands.DrawWave();
+}
 
-void CWaveScanDlg::ClearWaveView() { m_commands.ClearWaveView(); }
+void CWaveScanDlg::ClearWaveView() {
+  m_commands.ClearWaveView();
+}
 
 bool CWaveScanDlg::BlankWaveView() {
   m_bWaveOnShow = false;

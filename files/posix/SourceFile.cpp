@@ -50,14 +50,17 @@ SourceError SourceFile::Open(const std::filesystem::path& path, std::string* rea
   }
   struct stat info;
   if (::fstat(fd, &info) != 0) {
-    return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(static_cast<unsigned long>(errno)), reason);
+    return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(static_cast<unsigned long>(errno)),
+                  reason);
   }
   // A folder opens read-only on POSIX; reading it would fail later and less clearly.
-  if (S_ISDIR(info.st_mode)) return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(EISDIR), reason);
+  if (S_ISDIR(info.st_mode))
+    return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(EISDIR), reason);
   // Reads then wait for data as usual; a FIFO without a writer reads as empty.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(static_cast<unsigned long>(errno)), reason);
+    return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(static_cast<unsigned long>(errno)),
+                  reason);
   }
 
   std::int64_t size = static_cast<std::int64_t>(info.st_size);
@@ -65,7 +68,8 @@ SourceError SourceFile::Open(const std::filesystem::path& path, std::string* rea
     // A disk or partition can be read at offsets; its size is its end.
     const off_t end = ::lseek(fd, 0, SEEK_END);
     if (end < 0) {
-      return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(static_cast<unsigned long>(errno)), reason);
+      return Refuse(fd, SourceError::kCannotOpen,
+                    SystemErrorText(static_cast<unsigned long>(errno)), reason);
     }
     size = static_cast<std::int64_t>(end);
   } else if (!S_ISREG(info.st_mode)) {
@@ -73,13 +77,16 @@ SourceError SourceFile::Open(const std::filesystem::path& path, std::string* rea
                                              SourceTooLargeText());
     size = kMaxSourceSize - 1;
   }
-  if (size >= kMaxSourceSize) return Refuse(fd, SourceError::kTooLarge, SourceTooLargeText(), reason);
+  if (size >= kMaxSourceSize)
+    return Refuse(fd, SourceError::kTooLarge, SourceTooLargeText(), reason);
   handle_ = fd;
   size_ = size;
   return SourceError::kNone;
 }
 
-void SourceFile::CloseFile() { ::close(static_cast<int>(handle_)); }
+void SourceFile::CloseFile() {
+  ::close(static_cast<int>(handle_));
+}
 
 std::size_t SourceFile::ReadFileAt(std::int64_t offset, std::uint8_t* out, std::size_t n) {
   const int fd = static_cast<int>(handle_);

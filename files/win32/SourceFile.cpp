@@ -71,13 +71,16 @@ SourceError SourceFile::Open(const std::filesystem::path& path, std::string* rea
     }
     size = measured.QuadPart;
   }
-  if (size >= kMaxSourceSize) return Refuse(handle, SourceError::kTooLarge, SourceTooLargeText(), reason);
+  if (size >= kMaxSourceSize)
+    return Refuse(handle, SourceError::kTooLarge, SourceTooLargeText(), reason);
   handle_ = reinterpret_cast<std::intptr_t>(handle);
   size_ = size;
   return SourceError::kNone;
 }
 
-void SourceFile::CloseFile() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+void SourceFile::CloseFile() {
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
 
 std::size_t SourceFile::ReadFileAt(std::int64_t offset, std::uint8_t* out, std::size_t n) {
   const HANDLE file = reinterpret_cast<HANDLE>(handle_);

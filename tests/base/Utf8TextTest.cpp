@@ -20,8 +20,12 @@ TEST(Utf8Text, ValidUtf8KeepsWellFormedTextAndReplacesEveryStrayByte) {
   };
   const Case cases[] = {
       {"ASCII", "rom.bin", "rom.bin"},
-      {"two, three and four bytes", "\xC3\xA9 \xE6\xB3\xA2 \xF0\x9F\x98\x80", "\xC3\xA9 \xE6\xB3\xA2 \xF0\x9F\x98\x80"},
-      {"Latin-1 byte", "a\xFF" "b", "a" + kFffd + "b"},
+      {"two, three and four bytes", "\xC3\xA9 \xE6\xB3\xA2 \xF0\x9F\x98\x80",
+       "\xC3\xA9 \xE6\xB3\xA2 \xF0\x9F\x98\x80"},
+      {"Latin-1 byte",
+       "a\xFF"
+       "b",
+       "a" + kFffd + "b"},
       {"stray continuation", "\x80", kFffd},
       {"overlong slash", "\xC0\xAF", kFffd + kFffd},
       {"overlong three-byte", "\xE0\x80\xAF", kFffd + kFffd + kFffd},
@@ -29,7 +33,10 @@ TEST(Utf8Text, ValidUtf8KeepsWellFormedTextAndReplacesEveryStrayByte) {
       {"past U+10FFFF", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
       {"highest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
       {"cut short at the end", "x\xE6\xB3", "x" + kFffd + kFffd},
-      {"cut short before ASCII", "\xE6" "a", kFffd + "a"},
+      {"cut short before ASCII",
+       "\xE6"
+       "a",
+       kFffd + "a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,7 +89,10 @@ TEST(Utf8Text, TerminalSafeEscapesWhatATerminalWouldObey) {
       {"carriage return and tab", "a\rb\tc", "a\\rb\\tc"},
       {"escape sequence", "\x1B[2Jx", "\\x1B[2Jx"},
       {"NUL and DEL", std::string("a\0b\x7F", 4), "a\\x00b\\x7F"},
-      {"C1 control as UTF-8", "a\xC2\x9B" "2J", "a\\u009B2J"},
+      {"C1 control as UTF-8",
+       "a\xC2\x9B"
+       "2J",
+       "a\\u009B2J"},
       {"first character after C1 kept", "\xC2\xA0", "\xC2\xA0"},
       {"stray bytes", "a\xFF\x9B.bin", "a\\xFF\\x9B.bin"},
       {"truncated sequence", "a\xE6\xB3", "a\\xE6\\xB3"},

@@ -34,11 +34,14 @@ namespace fs = std::filesystem;
 // of the search (64 KiB apart), so that reads after the first matter.
 // Longer than one read window of the search (256 KiB of offsets), so that a
 // second read is needed.
-Bytes TwoWindowSource() { return WithBlocks(600000, {{1000, RotatedRamps(3)}, {550000, RotatedRamps(4)}}); }
+Bytes TwoWindowSource() {
+  return WithBlocks(600000, {{1000, RotatedRamps(3)}, {550000, RotatedRamps(4)}});
+}
 
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -48,7 +51,9 @@ CliRun Bash(const std::string& script, const fs::path& dir) {
   return RunProgram("bash", {"-c", script, "bash", WAVELODE_CLI_PATH, dir.string()});
 }
 
-bool HaveStrace() { return RunProgram("strace", {"-V"}).exitStatus == 0; }
+bool HaveStrace() {
+  return RunProgram("strace", {"-V"}).exitStatus == 0;
+}
 
 // What a case prepared, ran and expects.
 struct Expected {
@@ -66,7 +71,9 @@ struct EdgeCase {
   std::function<void(const fs::path& dir, CliRun* run, Expected* expected, std::string* skip)> body;
 };
 
-void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EdgeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class CliEdge : public ::testing::TestWithParam<EdgeCase> {};
 
@@ -85,13 +92,14 @@ TEST_P(CliEdge, ExitStatusMessagesAndNothingElseChanged) {
 
 // The confirmation of a save of the example's best candidate to `target`.
 std::string SavedLine(const fs::path& target, const char* as) {
-  return "saved rank 1 of " + (SourceDir() / "examples/example.bin").string() + " (offset 2345 (0x929), score 732) to " +
-         target.string() + " as " + as + "\n";
+  return "saved rank 1 of " + (SourceDir() / "examples/example.bin").string() +
+         " (offset 2345 (0x929), score 732) to " + target.string() + " as " + as + "\n";
 }
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 const EdgeCase kCases[] = {
@@ -109,9 +117,11 @@ const EdgeCase kCases[] = {
        ::lstat(node.c_str(), &info);
        EXPECT_TRUE(S_ISCHR(info.st_mode));
        EXPECT_EQ(info.st_rdev, makedev(1, 3));
-       *expected = {2, "",
+       *expected = {2,
+                    "",
                     "wavelode-cli: " + node.string() +
-                        ": cannot write: it is a character device, not a regular file; nothing was written\n",
+                        ": cannot write: it is a character device, not a regular file; nothing was "
+                        "written\n",
                     {"n", "source.bin"}};
      }},
     {"Row1SaveOntoFifoWithWaitingReaderRefused",
@@ -119,12 +129,14 @@ const EdgeCase kCases[] = {
        const fs::path fifo = dir / "f.fxb";
        ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-       *run = RunCli({"save", (SourceDir() / "examples/example.bin").string(), "-o", fifo.string()});
+       *run =
+           RunCli({"save", (SourceDir() / "examples/example.bin").string(), "-o", fifo.string()});
        char byte = 0;
        EXPECT_LE(::read(reader, &byte, 1), 0) << "the reader was sent bytes";
        ::close(reader);
        EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
-       *expected = {2, "",
+       *expected = {2,
+                    "",
                     "wavelode-cli: " + fifo.string() +
                         ": cannot write: it is a FIFO, not a regular file; nothing was written\n",
                     {"f.fxb"}};
@@ -143,19 +155,24 @@ const EdgeCase kCases[] = {
        const std::string file = (dir / "BIG.bin").string();
        WriteFile(file, TwoWindowSource());
        // -P: only reads of the source count; LeakSanitizer cannot run under ptrace.
-       *run = RunProgram("env", {"ASAN_OPTIONS=detect_leaks=0", "strace", "-o", "/dev/null", "-P", file, "-e",
-                                 "inject=pread64:error=EIO:when=2", WAVELODE_CLI_PATH, "scan", file});
-       *expected = {2, "", "wavelode-cli: " + file + ": cannot read: Input/output error\n", {"BIG.bin"}};
+       *run = RunProgram(
+           "env", {"ASAN_OPTIONS=detect_leaks=0", "strace", "-o", "/dev/null", "-P", file, "-e",
+                   "inject=pread64:error=EIO:when=2", WAVELODE_CLI_PATH, "scan", file});
+       *expected = {
+           2, "", "wavelode-cli: " + file + ": cannot read: Input/output error\n", {"BIG.bin"}};
      }},
     {"Row3PipeReadAsAStream",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
        const fs::path file = dir / "s.bin";
        WriteFile(file, TwoWindowSource());
        const std::string fileReport = RunCli({"scan", file.string()}).out;
-       ASSERT_NE(fileReport.find(": 600000 bytes, 2 candidates\n"), std::string::npos) << fileReport;
+       ASSERT_NE(fileReport.find(": 600000 bytes, 2 candidates\n"), std::string::npos)
+           << fileReport;
        const std::string tail = fileReport.substr(file.string().size());
-       *run = Bash("cat \"$2/s.bin\" | \"$1\" scan /dev/stdin && \"$1\" scan <(cat \"$2/s.bin\") | sed 's|^/dev/fd/[0-9]*|SUBST|'",
-                   dir);
+       *run = Bash(
+           "cat \"$2/s.bin\" | \"$1\" scan /dev/stdin && \"$1\" scan <(cat \"$2/s.bin\") | sed "
+           "'s|^/dev/fd/[0-9]*|SUBST|'",
+           dir);
        *expected = {0, "/dev/stdin" + tail + "SUBST" + tail, "", {"s.bin"}};
      }},
     {"Row4FifoWithoutWriterReadsAsEmptyAtOnce",
@@ -168,7 +185,8 @@ const EdgeCase kCases[] = {
     {"Row5LongTargetNameSaves",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
        const std::string name = std::string(246, 'x') + ".dat";  // 250 bytes
-       *run = RunCli({"save", (SourceDir() / "examples/example.bin").string(), "-o", (dir / name).string()});
+       *run = RunCli(
+           {"save", (SourceDir() / "examples/example.bin").string(), "-o", (dir / name).string()});
        EXPECT_EQ(fs::file_size(dir / name), 256u);
        *expected = {0, SavedLine(dir / name, "a raw dump, 256 bytes"), "", {name}};
      }},
@@ -177,9 +195,11 @@ const EdgeCase kCases[] = {
        const fs::path target = dir / "w.dat";
        std::ofstream(target) << "old";
        ASSERT_EQ(::link(target.c_str(), (dir / "other.dat").c_str()), 0);
-       *run = RunCli({"save", (SourceDir() / "examples/example.bin").string(), "-o", target.string()});
+       *run =
+           RunCli({"save", (SourceDir() / "examples/example.bin").string(), "-o", target.string()});
        EXPECT_EQ(fs::hard_link_count(target), 2u);
-       EXPECT_EQ(fs::file_size(dir / "other.dat"), 256u) << "the other name still shows the old bytes";
+       EXPECT_EQ(fs::file_size(dir / "other.dat"), 256u)
+           << "the other name still shows the old bytes";
        *expected = {0, SavedLine(target, "a raw dump, 256 bytes"), "", {"other.dat", "w.dat"}};
      }},
     {"Row7StaleTemporaryFileOfAKilledSaveRemoved",
@@ -191,7 +211,8 @@ const EdgeCase kCases[] = {
        std::ofstream(stale) << "half";
        const utimbuf old{std::time(nullptr) - 3600, std::time(nullptr) - 3600};
        ASSERT_EQ(::utime(stale.c_str(), &old), 0);
-       *run = RunCli({"save", (SourceDir() / "examples/example.bin").string(), "-o", (dir / "w.dat").string()});
+       *run = RunCli({"save", (SourceDir() / "examples/example.bin").string(), "-o",
+                      (dir / "w.dat").string()});
        *expected = {0, SavedLine(dir / "w.dat", "a raw dump, 256 bytes"), "", {"w.dat"}};
      }},
     {"Row8SourceTruncatedDuringTheSearchWarns",
@@ -205,26 +226,33 @@ const EdgeCase kCases[] = {
        // The first read is held back three seconds; the file is cut to 70000
        // bytes once the CLI has it open, so the search meets its new end.
        *run = Bash(
-           "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -P \"$2/shrinks.bin\" -e inject=pread64:delay_enter=3000000:when=1 \"$1\" scan \"$2/shrinks.bin\" & s=$!\n"
-           "for i in $(seq 500); do c=$(pgrep -P $s); [ -n \"$c\" ] && ls -l /proc/$c/fd 2>/dev/null | grep -q shrinks && break; sleep 0.01; done\n"
+           "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -P \"$2/shrinks.bin\" -e "
+           "inject=pread64:delay_enter=3000000:when=1 \"$1\" scan \"$2/shrinks.bin\" & s=$!\n"
+           "for i in $(seq 500); do c=$(pgrep -P $s); [ -n \"$c\" ] && ls -l /proc/$c/fd "
+           "2>/dev/null | grep -q shrinks && break; sleep 0.01; done\n"
            "sleep 0.2; truncate -s 70000 \"$2/shrinks.bin\"; wait $s",
            dir);
        // The report keeps the size measured at the start; only the first
        // candidate was within the bytes read.
        const std::string name = file.string();
-       const std::string head = name + ": 600000 bytes, 1 candidate\n\nrank 1: offset 1000 (0x3E8), score ";
+       const std::string head =
+           name + ": 600000 bytes, 1 candidate\n\nrank 1: offset 1000 (0x3E8), score ";
        EXPECT_EQ(run->out.substr(0, head.size()), head);
        *expected = {0, run->out, "", {"shrinks.bin"}};
        expected->err = "wavelode-cli: " + name +
-                       ": warning: the file changed size during the search (600000 bytes when opened, 70000 bytes now)\n";
+                       ": warning: the file changed size during the search (600000 bytes when "
+                       "opened, 70000 bytes now)\n";
      }},
     {"Row8NamesWithControlCharactersEscaped",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
        const std::string odd = "a\nb\x1B[2J.bin";
        std::ofstream(dir / odd) << "x";
-       *run = RunCli({"scan", (dir / odd).string(), (dir / ("gone\r" + std::string(".bin"))).string()});
-       *expected = {2, dir.string() + "/a\\nb\\x1B[2J.bin: 1 byte, 0 candidates\n",
-                    "wavelode-cli: " + dir.string() + "/gone\\r.bin: No such file or directory\n", {odd}};
+       *run = RunCli(
+           {"scan", (dir / odd).string(), (dir / ("gone\r" + std::string(".bin"))).string()});
+       *expected = {2,
+                    dir.string() + "/a\\nb\\x1B[2J.bin: 1 byte, 0 candidates\n",
+                    "wavelode-cli: " + dir.string() + "/gone\\r.bin: No such file or directory\n",
+                    {odd}};
      }},
     {"ExportOfAnUnreadableSourceIsAReadError",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
@@ -236,14 +264,17 @@ const EdgeCase kCases[] = {
        *run = Bash("cat '" + (SourceDir() / "examples/example.bin").string() +
                        "' | \"$1\" export --offset 99999 /dev/stdin -o \"$2/set.wt\"",
                    dir);
-       *expected = {2, "",
-                    "wavelode-cli: /dev/stdin: the block at offset 99999 (0x1869F) runs past the end of the file\n",
+       *expected = {2,
+                    "",
+                    "wavelode-cli: /dev/stdin: the block at offset 99999 (0x1869F) runs past the "
+                    "end of the file\n",
                     {}};
      }},
     {"ExportedNamesWithControlCharactersEscaped",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
        const std::string odd = "o\x1B[2J.fuw";
-       *run = RunCli({"export", (SourceDir() / "examples/example.bin").string(), "-o", (dir / odd).string()});
+       *run = RunCli(
+           {"export", (SourceDir() / "examples/example.bin").string(), "-o", (dir / odd).string()});
        std::string out = "exported rank 1 of " + (SourceDir() / "examples/example.bin").string() +
                          " (offset 2345 (0x929), index 732) as fuw:\n";
        std::vector<std::string> names;
@@ -258,15 +289,22 @@ const EdgeCase kCases[] = {
        const fs::path target = dir / "w.fxb";
        CliRunOptions options;
        options.stdoutFile = "/dev/full";
-       *run = RunCli({"save", (SourceDir() / "examples/example.bin").string(), "-o", target.string()}, options);
+       *run =
+           RunCli({"save", (SourceDir() / "examples/example.bin").string(), "-o", target.string()},
+                  options);
        EXPECT_EQ(fs::file_size(target), 3484u);
-       *expected = {2, "", "wavelode-cli: cannot write to standard output; " + target.string() + " was saved\n",
-                    {"w.fxb"}};
+       *expected = {
+           2,
+           "",
+           "wavelode-cli: cannot write to standard output; " + target.string() + " was saved\n",
+           {"w.fxb"}};
      }},
 };
 
 INSTANTIATE_TEST_SUITE_P(IssueRows, CliEdge, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<EdgeCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace wavelode::test

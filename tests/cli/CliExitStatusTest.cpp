@@ -33,15 +33,32 @@ struct ExitCase {
 
 const char kTryHelp[] = "Try 'wavelode-cli --help'";
 
-Invocation Usage(std::vector<std::string> args) { return {std::move(args), {kTryHelp}, {}}; }
+Invocation Usage(std::vector<std::string> args) {
+  return {std::move(args), {kTryHelp}, {}};
+}
 
 const std::vector<ExitCase>& Cases() {
   static const std::vector<ExitCase> cases = {
-      {"found", [](const Files& f) { return Invocation{{"scan", f.found}, {}, {}}; }, 0},
-      {"nothing found", [](const Files& f) { return Invocation{{"scan", f.plain}, {}, {}}; }, 1},
+      {"found",
+       [](const Files& f) {
+         return Invocation{{"scan", f.found}, {}, {}};
+       },
+       0},
+      {"nothing found",
+       [](const Files& f) {
+         return Invocation{{"scan", f.plain}, {}, {}};
+       },
+       1},
       {"empty file",
-       [](const Files& f) { return Invocation{{"scan", f.dir.Write("empty.bin", {}).string()}, {}, {}}; }, 1},
-      {"one of two found", [](const Files& f) { return Invocation{{"scan", f.plain, f.found}, {}, {}}; }, 0},
+       [](const Files& f) {
+         return Invocation{{"scan", f.dir.Write("empty.bin", {}).string()}, {}, {}};
+       },
+       1},
+      {"one of two found",
+       [](const Files& f) {
+         return Invocation{{"scan", f.plain, f.found}, {}, {}};
+       },
+       0},
       {"file named like an option after --",
        [](const Files& f) {
          f.dir.Write("-w.bin", ReadBytes(f.found));
@@ -67,7 +84,8 @@ const std::vector<ExitCase>& Cases() {
          // Root reads anything, so the command runs as an ordinary user then.
          CliRunOptions options;
          options.asUnprivilegedUser = geteuid() == 0;
-         return Invocation{{"scan", path}, {"wavelode-cli: " + path + ": ", "Permission denied"}, options};
+         return Invocation{
+             {"scan", path}, {"wavelode-cli: " + path + ": ", "Permission denied"}, options};
        },
        2},
       {"too large (2 GiB, sparse)",
@@ -77,25 +95,65 @@ const std::vector<ExitCase>& Cases() {
          return Invocation{{"scan", path}, {"wavelode-cli: " + path + ": too large"}, {}};
        },
        2},
-      {"found, then an error", [](const Files& f) { return Invocation{{"scan", f.found, "/nonexistent"}, {}, {}}; },
+      {"found, then an error",
+       [](const Files& f) {
+         return Invocation{{"scan", f.found, "/nonexistent"}, {}, {}};
+       },
        2},
       {"report cannot be written",
        [](const Files& f) {
          CliRunOptions toFullDevice;
          toFullDevice.stdoutFile = "/dev/full";
-         return Invocation{{"scan", f.found}, {"wavelode-cli: cannot write to standard output"}, toFullDevice};
+         return Invocation{
+             {"scan", f.found}, {"wavelode-cli: cannot write to standard output"}, toFullDevice};
        },
        2},
       {"no arguments", [](const Files&) { return Usage({}); }, 2},
-      {"unknown command", [](const Files& f) { return Usage({"frobnicate", f.found}); }, 2},
-      {"scan without files", [](const Files&) { return Usage({"scan", "--json"}); }, 2},
-      {"unknown option", [](const Files& f) { return Usage({"scan", "--bogus", f.found}); }, 2},
-      {"rank given to scan", [](const Files& f) { return Usage({"scan", f.found, "--rank", "1"}); }, 2},
-      {"save without output", [](const Files& f) { return Usage({"save", f.found}); }, 2},
-      {"save with output lacking its value", [](const Files& f) { return Usage({"save", f.found, "-o"}); }, 2},
-      {"save of two files", [](const Files& f) { return Usage({"save", f.found, f.plain, "-o", "x.dat"}); }, 2},
-      {"rank zero", [](const Files& f) { return Usage({"save", f.found, "-o", "x.dat", "--rank", "0"}); }, 2},
-      {"rank not a number", [](const Files& f) { return Usage({"save", f.found, "-o", "x.dat", "-r", "2x"}); }, 2},
+      {"unknown command",
+       [](const Files& f) {
+         return Usage({"frobnicate", f.found});
+       },
+       2},
+      {"scan without files",
+       [](const Files&) {
+         return Usage({"scan", "--json"});
+       },
+       2},
+      {"unknown option",
+       [](const Files& f) {
+         return Usage({"scan", "--bogus", f.found});
+       },
+       2},
+      {"rank given to scan",
+       [](const Files& f) {
+         return Usage({"scan", f.found, "--rank", "1"});
+       },
+       2},
+      {"save without output",
+       [](const Files& f) {
+         return Usage({"save", f.found});
+       },
+       2},
+      {"save with output lacking its value",
+       [](const Files& f) {
+         return Usage({"save", f.found, "-o"});
+       },
+       2},
+      {"save of two files",
+       [](const Files& f) {
+         return Usage({"save", f.found, f.plain, "-o", "x.dat"});
+       },
+       2},
+      {"rank zero",
+       [](const Files& f) {
+         return Usage({"save", f.found, "-o", "x.dat", "--rank", "0"});
+       },
+       2},
+      {"rank not a number",
+       [](const Files& f) {
+         return Usage({"save", f.found, "-o", "x.dat", "-r", "2x"});
+       },
+       2},
       {"rank out of range",
        [](const Files& f) {
          return Invocation{{"save", f.found, "--rank=5", "-o", (f.dir.Path() / "x.dat").string()},
@@ -105,43 +163,109 @@ const std::vector<ExitCase>& Cases() {
        2},
       {"save with nothing to save",
        [](const Files& f) {
-         return Invocation{{"save", f.plain, "-o", (f.dir.Path() / "x.dat").string()}, {"no candidates"}, {}};
+         return Invocation{
+             {"save", f.plain, "-o", (f.dir.Path() / "x.dat").string()}, {"no candidates"}, {}};
        },
        1},
       {"output in a missing folder",
        [](const Files& f) {
          const std::string out = (f.dir.Path() / "no-such-folder" / "x.dat").string();
-         return Invocation{{"save", f.found, "-o", out}, {"wavelode-cli: " + out + ": cannot write: "}, {}};
+         return Invocation{
+             {"save", f.found, "-o", out}, {"wavelode-cli: " + out + ": cannot write: "}, {}};
        },
        2},
       {"output is a folder",
        [](const Files& f) {
          const std::string out = f.dir.Path().string();
-         return Invocation{{"save", f.found, "--output", out}, {"wavelode-cli: " + out + ": cannot write: "}, {}};
+         return Invocation{
+             {"save", f.found, "--output", out}, {"wavelode-cli: " + out + ": cannot write: "}, {}};
        },
        2},
       {"export with both rank and offset",
-       [](const Files& f) { return Usage({"export", f.found, "-r", "1", "--offset", "300", "-o", "x.wt"}); }, 2},
-      {"export without output", [](const Files& f) { return Usage({"export", f.found}); }, 2},
-      {"offset not a number", [](const Files& f) { return Usage({"show", f.found, "--offset", "0x"}); }, 2},
-      {"offset of 2 GiB", [](const Files& f) { return Usage({"show", f.found, "--offset=2147483648"}); }, 2},
-      {"svg given to save", [](const Files& f) { return Usage({"save", f.found, "-o", "x.dat", "--svg", "x"}); }, 2},
+       [](const Files& f) {
+         return Usage({"export", f.found, "-r", "1", "--offset", "300", "-o", "x.wt"});
+       },
+       2},
+      {"export without output",
+       [](const Files& f) {
+         return Usage({"export", f.found});
+       },
+       2},
+      {"offset not a number",
+       [](const Files& f) {
+         return Usage({"show", f.found, "--offset", "0x"});
+       },
+       2},
+      {"offset of 2 GiB",
+       [](const Files& f) {
+         return Usage({"show", f.found, "--offset=2147483648"});
+       },
+       2},
+      {"svg given to save",
+       [](const Files& f) {
+         return Usage({"save", f.found, "-o", "x.dat", "--svg", "x"});
+       },
+       2},
       {"format given to save",
-       [](const Files& f) { return Usage({"save", f.found, "-o", "x.dat", "--format", "wt"}); }, 2},
-      {"offset given to scan", [](const Files& f) { return Usage({"scan", f.found, "--offset", "0"}); }, 2},
-      {"listen without output", [](const Files& f) { return Usage({"listen", f.found}); }, 2},
-      {"note not a note", [](const Files& f) { return Usage({"listen", f.found, "-o", "x.wav", "--note", "H4"}); }, 2},
-      {"note too high", [](const Files& f) { return Usage({"listen", f.found, "-o", "x.wav", "--note", "G6"}); }, 2},
-      {"no seconds", [](const Files& f) { return Usage({"listen", f.found, "-o", "x.wav", "--seconds", "0"}); }, 2},
-      {"show with nothing to show", [](const Files& f) { return Invocation{{"show", f.plain}, {"no candidates"}, {}}; },
+       [](const Files& f) {
+         return Usage({"save", f.found, "-o", "x.dat", "--format", "wt"});
+       },
+       2},
+      {"offset given to scan",
+       [](const Files& f) {
+         return Usage({"scan", f.found, "--offset", "0"});
+       },
+       2},
+      {"listen without output",
+       [](const Files& f) {
+         return Usage({"listen", f.found});
+       },
+       2},
+      {"note not a note",
+       [](const Files& f) {
+         return Usage({"listen", f.found, "-o", "x.wav", "--note", "H4"});
+       },
+       2},
+      {"note too high",
+       [](const Files& f) {
+         return Usage({"listen", f.found, "-o", "x.wav", "--note", "G6"});
+       },
+       2},
+      {"no seconds",
+       [](const Files& f) {
+         return Usage({"listen", f.found, "-o", "x.wav", "--seconds", "0"});
+       },
+       2},
+      {"show with nothing to show",
+       [](const Files& f) {
+         return Invocation{{"show", f.plain}, {"no candidates"}, {}};
+       },
        1},
       {"show at an offset that is no set",
-       [](const Files& f) { return Invocation{{"show", f.found, "--offset", "0"}, {"is no wave set"}, {}}; }, 1},
-      {"show of the found set", [](const Files& f) { return Invocation{{"show", f.found, "--offset", "300"}, {}, {}}; },
+       [](const Files& f) {
+         return Invocation{{"show", f.found, "--offset", "0"}, {"is no wave set"}, {}};
+       },
+       1},
+      {"show of the found set",
+       [](const Files& f) {
+         return Invocation{{"show", f.found, "--offset", "300"}, {}, {}};
+       },
        0},
-      {"help", [](const Files&) { return Invocation{{"--help"}, {}, {}}; }, 0},
-      {"help after a command", [](const Files& f) { return Invocation{{"save", f.found, "-h"}, {}, {}}; }, 0},
-      {"version", [](const Files&) { return Invocation{{"--version"}, {}, {}}; }, 0},
+      {"help",
+       [](const Files&) {
+         return Invocation{{"--help"}, {}, {}};
+       },
+       0},
+      {"help after a command",
+       [](const Files& f) {
+         return Invocation{{"save", f.found, "-h"}, {}, {}};
+       },
+       0},
+      {"version",
+       [](const Files&) {
+         return Invocation{{"--version"}, {}, {}};
+       },
+       0},
   };
   return cases;
 }
@@ -158,7 +282,8 @@ TEST(CliExitStatus, EachOutcomeHasItsStatusAndMessage) {
     ASSERT_NE(run.err.rfind("exec ", 0), 0u) << run.err;
     EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
     for (const std::string& fragment : invocation.errFragments) {
-      EXPECT_NE(run.err.find(fragment), std::string::npos) << "stderr: " << run.err << "\nwanted: " << fragment;
+      EXPECT_NE(run.err.find(fragment), std::string::npos)
+          << "stderr: " << run.err << "\nwanted: " << fragment;
     }
     // Errors and only errors speak on stderr.
     EXPECT_EQ(run.err.empty(), c.exitStatus != 2 && invocation.errFragments.empty()) << run.err;

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> NamesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -69,8 +70,9 @@ TEST(CliExport, WritesTheChosenSetInTheFormatNamedByFlagOrExtension) {
     for (const FileToSave& file : expected) {
       EXPECT_EQ(ReadBytes(file.path), file.bytes) << file.path;
       expectedNames.push_back(file.path.filename().string());
-      EXPECT_NE(run.out.find(file.path.string() + " (" + std::to_string(file.bytes.size()) + " bytes)\n"),
-                std::string::npos)
+      EXPECT_NE(
+          run.out.find(file.path.string() + " (" + std::to_string(file.bytes.size()) + " bytes)\n"),
+          std::string::npos)
           << run.out;
     }
     std::sort(expectedNames.begin(), expectedNames.end());
@@ -86,14 +88,26 @@ TEST(CliExport, RefusesWhatItCannotWriteAndLeavesNothing) {
     int status;
     std::string err;  // exact, with OUT for the output path
   } cases[] = {
-      {"unknown extension", {}, "set.mp3", 2,
-       "wavelode-cli: OUT: no format is called 'mp3'; name one with --format: fxb, dat, fuw, dmw, wt, wav, "
+      {"unknown extension",
+       {},
+       "set.mp3",
+       2,
+       "wavelode-cli: OUT: no format is called 'mp3'; name one with --format: fxb, dat, fuw, dmw, "
+       "wt, wav, "
        "wav2048\n"},
-      {"no extension", {}, "set", 2,
-       "wavelode-cli: OUT: the name has no extension; name a format with --format: fxb, dat, fuw, dmw, wt, wav, "
+      {"no extension",
+       {},
+       "set",
+       2,
+       "wavelode-cli: OUT: the name has no extension; name a format with --format: fxb, dat, fuw, "
+       "dmw, wt, wav, "
        "wav2048\n"},
-      {"unknown format", {"--format", "mp3"}, "set.wav", 2,
-       "wavelode-cli: unknown format 'mp3' (expected one of: fxb, dat, fuw, dmw, wt, wav, wav2048)\n"
+      {"unknown format",
+       {"--format", "mp3"},
+       "set.wav",
+       2,
+       "wavelode-cli: unknown format 'mp3' (expected one of: fxb, dat, fuw, dmw, wt, wav, "
+       "wav2048)\n"
        "Try 'wavelode-cli --help' for more information.\n"},
   };
   for (const auto& c : cases) {
@@ -121,8 +135,9 @@ TEST(CliExport, AFailingMultiFileExportLeavesNothingBehind) {
   source.dir.Write("out/set-1.dmw", old);
   const CliRun run = RunCli({"export", source.path, "-o", (source.out / "set.dmw").string()});
   EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_EQ(run.err, "wavelode-cli: " + (source.out / "set-6.dmw").string() +
-                         ": cannot write: it is a directory, not a regular file; nothing was written\n");
+  EXPECT_EQ(run.err,
+            "wavelode-cli: " + (source.out / "set-6.dmw").string() +
+                ": cannot write: it is a directory, not a regular file; nothing was written\n");
   EXPECT_EQ(NamesIn(source.out), (std::vector<std::string>{"set-1.dmw", "set-6.dmw"}));
   EXPECT_EQ(ReadBytes(source.out / "set-1.dmw"), old);
 }
@@ -130,12 +145,15 @@ TEST(CliExport, AFailingMultiFileExportLeavesNothingBehind) {
 // A block that fails a test of the search is named with the test it failed.
 TEST(CliExport, OffsetMustHoldABlockThatPassesTheBlockTests) {
   WaveBlock oneWaveAboveMid = RotatedRamps(4);
-  for (int j = 0; j < kWaveLength; ++j) oneWaveAboveMid[2 * kWaveLength + j] = static_cast<std::uint8_t>(8 + j % 8);
+  for (int j = 0; j < kWaveLength; ++j)
+    oneWaveAboveMid[2 * kWaveLength + j] = static_cast<std::uint8_t>(8 + j % 8);
   // Eight equal, nearly flat waves: one sample 8, the rest 7.
   WaveBlock flat{};
-  for (int i = 0; i < kBlockSize; ++i) flat[i] = static_cast<std::uint8_t>(i % kWaveLength == 0 ? 8 : 7);
+  for (int i = 0; i < kBlockSize; ++i)
+    flat[i] = static_cast<std::uint8_t>(i % kWaveLength == 0 ? 8 : 7);
   TempDir dir;
-  const Bytes bytes = WithBlocks(3000, {{1500, RotatedRamps(4)}, {400, oneWaveAboveMid}, {2000, flat}});
+  const Bytes bytes =
+      WithBlocks(3000, {{1500, RotatedRamps(4)}, {400, oneWaveAboveMid}, {2000, flat}});
   const std::string path = dir.Write("source.bin", bytes).string();
   const std::int32_t flatScore = ScoreWaveBlock(flat.data());
   ASSERT_LT(flatScore, 200);
@@ -149,12 +167,14 @@ TEST(CliExport, OffsetMustHoldABlockThatPassesTheBlockTests) {
        path + ": the block at offset 1501 (0x5DD) is no wave set: the byte at 1756 (0x6DC) is " +
            std::to_string(bytes[1756]) + ", above 15"},
       {"0x190", 1,
-       path + ": the block at offset 400 (0x190) is no wave set: wave 3 does not cross the midline (no sample of 7 "
+       path + ": the block at offset 400 (0x190) is no wave set: wave 3 does not cross the midline "
+              "(no sample of 7 "
               "or less and one of 8 or more)"},
       {"2000", 1,
-       path + ": the block at offset 2000 (0x7D0) is no wave set: its index is " + std::to_string(flatScore) +
-           ", below 200"},
-      {"2900", 2, path + ": the block at offset 2900 (0xB54) runs past the end of the file (3000 bytes)"},
+       path + ": the block at offset 2000 (0x7D0) is no wave set: its index is " +
+           std::to_string(flatScore) + ", below 200"},
+      {"2900", 2,
+       path + ": the block at offset 2900 (0xB54) runs past the end of the file (3000 bytes)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offset);
@@ -179,9 +199,15 @@ TEST(CliExport, SoxReadsEveryWavAsWritten) {
     std::string samples, encoding, bits;
   } cases[] = {
       {"wav", {"export", "SOURCE", "-o", "OUT"}, "256\n", "Floating Point PCM\n", "32\n"},
-      {"wav2048", {"export", "SOURCE", "-o", "OUT", "--format", "wav2048"}, "16384\n", "Floating Point PCM\n",
+      {"wav2048",
+       {"export", "SOURCE", "-o", "OUT", "--format", "wav2048"},
+       "16384\n",
+       "Floating Point PCM\n",
        "32\n"},
-      {"audition", {"listen", "SOURCE", "-o", "OUT", "--seconds", "0.25"}, "88200\n", "Signed Integer PCM\n",
+      {"audition",
+       {"listen", "SOURCE", "-o", "OUT", "--seconds", "0.25"},
+       "88200\n",
+       "Signed Integer PCM\n",
        "16\n"},
   };
   for (const auto& c : cases) {
@@ -214,7 +240,8 @@ TEST(CliListen, EachWavePlaysAtTheNotesPitchForTheGivenLength) {
     SCOPED_TRACE(c.note);
     Source source;
     const fs::path out = source.out / "listen.wav";
-    const CliRun run = RunCli({"listen", source.path, "--offset", "1500", "-o", out.string(), "--note", c.note});
+    const CliRun run =
+        RunCli({"listen", source.path, "--offset", "1500", "-o", out.string(), "--note", c.note});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     const Bytes wav = ReadBytes(out);
     ASSERT_EQ(wav.size(), 44u + 8 * 44100 * 2);
@@ -222,11 +249,14 @@ TEST(CliListen, EachWavePlaysAtTheNotesPitchForTheGivenLength) {
 
     std::vector<std::size_t> cycleStarts;
     for (std::size_t n = 1; n < 44100; ++n) {
-      const auto at = [&](std::size_t i) { return static_cast<std::int16_t>(wav[44 + 2 * i] | wav[45 + 2 * i] << 8); };
+      const auto at = [&](std::size_t i) {
+        return static_cast<std::int16_t>(wav[44 + 2 * i] | wav[45 + 2 * i] << 8);
+      };
       if (at(n - 1) == 32767 && at(n) == -32767) cycleStarts.push_back(n);
     }
     ASSERT_GT(cycleStarts.size(), 100u);
-    const double period = static_cast<double>(cycleStarts.back() - cycleStarts.front()) / (cycleStarts.size() - 1);
+    const double period =
+        static_cast<double>(cycleStarts.back() - cycleStarts.front()) / (cycleStarts.size() - 1);
     EXPECT_NEAR(44100.0 / period, c.hz, 0.05);
   }
 }

@@ -14,7 +14,9 @@ std::filesystem::path TempDir::Write(const std::string& name, const Bytes& bytes
   return path;
 }
 
-Bytes ReadBytes(const std::filesystem::path& path) { return testing::ReadBytes(path).value_or(Bytes()); }
+Bytes ReadBytes(const std::filesystem::path& path) {
+  return testing::ReadBytes(path).value_or(Bytes());
+}
 
 Bytes OrdinaryBytes(std::size_t size) {
   Bytes bytes(size);

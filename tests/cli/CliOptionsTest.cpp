@@ -15,13 +15,15 @@ CliRequest Parse(const std::vector<std::string>& args) {
 }
 
 TEST(CliOptions, ReadsOffsetsNotesSecondsAndFormats) {
-  const CliRequest hex = Parse({"export", "f", "--offset", "0x7FFFFFFF", "-o", "x", "--format=wav2048"});
+  const CliRequest hex =
+      Parse({"export", "f", "--offset", "0x7FFFFFFF", "-o", "x", "--format=wav2048"});
   ASSERT_EQ(hex.command, CliCommand::kExport) << hex.error;
   EXPECT_TRUE(hex.byOffset);
   EXPECT_EQ(hex.offset, 2147483647);
   EXPECT_EQ(hex.format, "wav2048");
 
-  const CliRequest listen = Parse({"listen", "f", "-o", "x.wav", "--note", "C#3", "--seconds=0.25"});
+  const CliRequest listen =
+      Parse({"listen", "f", "-o", "x.wav", "--note", "C#3", "--seconds=0.25"});
   ASSERT_EQ(listen.command, CliCommand::kListen) << listen.error;
   EXPECT_FALSE(listen.byOffset);
   EXPECT_NEAR(listen.frequency, 138.5913, 1e-4);
@@ -38,19 +40,28 @@ TEST(CliOptions, RefusalsSayWhatWasWrong) {
     std::vector<std::string> args;
     const char* error;
   } cases[] = {
-      {{"export", "f", "-r", "2", "--offset", "9", "-o", "x"}, "give either --rank or --offset, not both"},
+      {{"export", "f", "-r", "2", "--offset", "9", "-o", "x"},
+       "give either --rank or --offset, not both"},
       {{"export", "f"}, "export needs --output FILE"},
       {{"show", "f", "g"}, "show needs exactly one file"},
-      {{"show", "f", "--offset", "0x"}, "invalid offset '0x': expected a decimal or 0x hexadecimal number below 2 GiB"},
+      {{"show", "f", "--offset", "0x"},
+       "invalid offset '0x': expected a decimal or 0x hexadecimal number below 2 GiB"},
       {{"show", "f", "--offset", "2147483648"},
        "invalid offset '2147483648': expected a decimal or 0x hexadecimal number below 2 GiB"},
-      {{"show", "f", "--offset", "-1"}, "invalid offset '-1': expected a decimal or 0x hexadecimal number below 2 GiB"},
-      {{"export", "f", "-o", "x", "-f", "WAV"}, "unknown format 'WAV' (expected one of: fxb, dat, fuw, dmw, wt, wav, wav2048)"},
-      {{"listen", "f", "-o", "x", "--note", "H4"}, "invalid note 'H4': expected a name such as A4, C#3 or Eb5"},
-      {{"listen", "f", "-o", "x", "--note", "A"}, "invalid note 'A': expected a name such as A4, C#3 or Eb5"},
-      {{"listen", "f", "-o", "x", "--note", "G6"}, "note 'G6' is too high: a 32-step wave plays at most 1378 Hz at 44.1 kHz"},
-      {{"listen", "f", "-o", "x", "--seconds", "0"}, "invalid length '0': expected seconds per wave, more than 0 and at most 60"},
-      {{"listen", "f", "-o", "x", "--seconds", "1e3"}, "invalid length '1e3': expected seconds per wave, more than 0 and at most 60"},
+      {{"show", "f", "--offset", "-1"},
+       "invalid offset '-1': expected a decimal or 0x hexadecimal number below 2 GiB"},
+      {{"export", "f", "-o", "x", "-f", "WAV"},
+       "unknown format 'WAV' (expected one of: fxb, dat, fuw, dmw, wt, wav, wav2048)"},
+      {{"listen", "f", "-o", "x", "--note", "H4"},
+       "invalid note 'H4': expected a name such as A4, C#3 or Eb5"},
+      {{"listen", "f", "-o", "x", "--note", "A"},
+       "invalid note 'A': expected a name such as A4, C#3 or Eb5"},
+      {{"listen", "f", "-o", "x", "--note", "G6"},
+       "note 'G6' is too high: a 32-step wave plays at most 1378 Hz at 44.1 kHz"},
+      {{"listen", "f", "-o", "x", "--seconds", "0"},
+       "invalid length '0': expected seconds per wave, more than 0 and at most 60"},
+      {{"listen", "f", "-o", "x", "--seconds", "1e3"},
+       "invalid length '1e3': expected seconds per wave, more than 0 and at most 60"},
       {{"save", "f", "-o", "x", "--svg", "s"}, "--svg does not apply to save"},
       {{"show", "f", "-o", "x"}, "--output does not apply to show"},
       {{"scan", "f", "--note", "A4"}, "--note does not apply to scan"},

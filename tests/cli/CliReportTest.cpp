@@ -34,7 +34,8 @@ for f in doc['files']:
 
 std::string DigestOf(const std::string& json, const TempDir& dir) {
   const std::filesystem::path jsonPath = dir.Write("scan.json", Bytes(json.begin(), json.end()));
-  const std::filesystem::path script = dir.Write("digest.py", Bytes(std::begin(kJsonDigest), std::end(kJsonDigest) - 1));
+  const std::filesystem::path script =
+      dir.Write("digest.py", Bytes(std::begin(kJsonDigest), std::end(kJsonDigest) - 1));
   const CliRun run = RunProgram("python3", {script.string(), jsonPath.string()});
   EXPECT_EQ(run.exitStatus, 0) << run.err << "\n" << json;
   return run.out;
@@ -45,19 +46,23 @@ std::string ExpectedDigest(const std::string& jsonName, const Bytes& bytes) {
   std::string digest = jsonName + " " + std::to_string(bytes.size()) + "\n";
   for (int i = 0; i < table->count; ++i) {
     const Candidate& c = table->entries[i];
-    digest += std::to_string(i + 1) + " " + std::to_string(c.position) + " " + std::to_string(c.score) + " ";
+    digest += std::to_string(i + 1) + " " + std::to_string(c.position) + " " +
+              std::to_string(c.score) + " ";
     for (int k = 0; k < kBlockSize; ++k) digest += (k ? "," : "") + std::to_string(c.samples[k]);
     digest += "\n";
   }
   return digest;
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+  return "\"" + s + "\"";
+}
 
 TEST(CliScanReport, ExampleFileRegeneratesByteForByte) {
   TempDir dir;
   const std::filesystem::path made = dir.Path() / "example.bin";
-  const CliRun run = RunProgram("python3", {(SourceDir() / "scripts" / "make-example.py").string(), made.string()});
+  const CliRun run = RunProgram(
+      "python3", {(SourceDir() / "scripts" / "make-example.py").string(), made.string()});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_TRUE(ReadBytes(made) == ReadBytes(SourceDir() / "examples" / "example.bin"));
 }
@@ -75,8 +80,8 @@ TEST(CliScanReport, ExampleScanMatchesExpectedText) {
 // equal scores in file order, and not the near-miss.
 TEST(CliScanReport, ExampleScanFindsTheEmbeddedWaveSets) {
   TempDir dir;
-  const CliRun made = RunProgram(
-      "python3", {(SourceDir() / "scripts" / "make-example.py").string(), (dir.Path() / "e.bin").string()});
+  const CliRun made = RunProgram("python3", {(SourceDir() / "scripts" / "make-example.py").string(),
+                                             (dir.Path() / "e.bin").string()});
   ASSERT_EQ(made.exitStatus, 0) << made.err;
   std::vector<std::pair<int, int>> waveSets;  // (score, offset), ranked as the search ranks
   int nearMisses = 0;
@@ -122,13 +127,15 @@ TEST(CliScanReport, JsonHoldsEveryFileWithTheSearchResult) {
   const auto oddPath = dir.Write("odd\"\\\xff.bin", twoSets);
   const std::string missing = (dir.Path() / "missing.bin").string();
 
-  const CliRun run = RunCli({"scan", "--json", twoPath.string(), plainPath.string(), missing, oddPath.string()});
+  const CliRun run =
+      RunCli({"scan", "--json", twoPath.string(), plainPath.string(), missing, oddPath.string()});
   EXPECT_EQ(run.exitStatus, 2);
   ASSERT_EQ(SearchBytes(twoSets)->count, 2);
 
   const std::string d = dir.Path().string();
   const std::string expected = ExpectedDigest(Quoted(d + "/two.bin"), twoSets) +
-                               ExpectedDigest(Quoted(d + "/plain.bin"), plain) + Quoted(missing) + " error\n" +
+                               ExpectedDigest(Quoted(d + "/plain.bin"), plain) + Quoted(missing) +
+                               " error\n" +
                                ExpectedDigest(Quoted(d + "/odd\\\"\\\\\\ufffd.bin"), twoSets);
   EXPECT_EQ(DigestOf(run.out, dir), expected);
 }
@@ -149,8 +156,9 @@ TEST(CliScanReport, TextReportsEveryReadableFileInOrder) {
   std::ostringstream hex;
   hex << std::uppercase << std::hex << best.position;
   std::string expectedStart = plainPath + ": 500 bytes, 0 candidates\n\n" + twoPath +
-                              ": 3000 bytes, 2 candidates\n\nrank 1: offset " + std::to_string(best.position) +
-                              " (0x" + hex.str() + "), score " + std::to_string(best.score) + "\nNo.1: ";
+                              ": 3000 bytes, 2 candidates\n\nrank 1: offset " +
+                              std::to_string(best.position) + " (0x" + hex.str() + "), score " +
+                              std::to_string(best.score) + "\nNo.1: ";
   EXPECT_EQ(run.out.substr(0, expectedStart.size()), expectedStart);
   EXPECT_NE(run.out.find("\nrank 2: offset "), std::string::npos);
   // Eight wave lines of 70 characters per candidate.

@@ -32,7 +32,8 @@ CliRun Run(const std::string& program, bool searchPath, const std::vector<std::s
 
   const pid_t pid = fork();
   if (pid == 0) {
-    const int stdoutFd = options.stdoutFile.empty() ? outPipe[1] : open(options.stdoutFile.c_str(), O_WRONLY);
+    const int stdoutFd =
+        options.stdoutFile.empty() ? outPipe[1] : open(options.stdoutFile.c_str(), O_WRONLY);
     if (stdoutFd < 0) _exit(kExecFailed);
     dup2(stdoutFd, 1);
     dup2(errPipe[1], 2);
@@ -40,7 +41,8 @@ CliRun Run(const std::string& program, bool searchPath, const std::vector<std::s
     close(outPipe[1]);
     close(errPipe[0]);
     close(errPipe[1]);
-    if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(kExecFailed);
+    if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
+      _exit(kExecFailed);
     std::string whyNot;
     if (options.asUnprivilegedUser && !testing::DropRootPrivileges(&whyNot)) _exit(kExecFailed);
     if (searchPath) {
@@ -89,10 +91,13 @@ CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options
   return Run(WAVELODE_CLI_PATH, /*searchPath=*/false, args, options);
 }
 
-CliRun RunProgram(const std::string& program, const std::vector<std::string>& args, const CliRunOptions& options) {
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                  const CliRunOptions& options) {
   return Run(program, /*searchPath=*/true, args, options);
 }
 
-std::filesystem::path SourceDir() { return WAVELODE_SOURCE_DIR; }
+std::filesystem::path SourceDir() {
+  return WAVELODE_SOURCE_DIR;
+}
 
 }  // namespace wavelode::test

@@ -22,9 +22,9 @@ struct SaveCase {
 
 // Only the exact lower-case extension "fxb" selects the bank.
 const SaveCase kSaveCases[] = {
-    {"wave.fxb", 1, true, false},  {"wave.fxb", 2, true, false},  {"wave.FXB", 1, false, true},
-    {"wave.Fxb", 2, false, true},  {"wave.dat", 1, false, false}, {"wave.dat", 2, false, false},
-    {"wave", 1, false, true},      {"wave.fxb.txt", 1, false, true}, {"wave.wav", 1, false, true},
+    {"wave.fxb", 1, true, false}, {"wave.fxb", 2, true, false},     {"wave.FXB", 1, false, true},
+    {"wave.Fxb", 2, false, true}, {"wave.dat", 1, false, false},    {"wave.dat", 2, false, false},
+    {"wave", 1, false, true},     {"wave.fxb.txt", 1, false, true}, {"wave.wav", 1, false, true},
 };
 
 TEST(CliSave, WritesTheChosenCandidateInTheFormatTheNameSelects) {
@@ -39,12 +39,14 @@ TEST(CliSave, WritesTheChosenCandidateInTheFormatTheNameSelects) {
     const std::string out = (dir.Path() / c.outputName).string();
     // A stale file of the same name is replaced, not appended to.
     dir.Write(c.outputName, Bytes(5000, 0xEE));
-    const CliRun run = RunCli({"save", sourcePath, "--rank", std::to_string(c.rank), "--output", out});
+    const CliRun run =
+        RunCli({"save", sourcePath, "--rank", std::to_string(c.rank), "--output", out});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.err, c.note ? "wavelode-cli: note: " + out +
-                                    " got the raw 256-byte dump, as every name not ending in .fxb does; "
-                                    "'wavelode-cli export' writes other formats\n"
-                              : "");
+    EXPECT_EQ(run.err,
+              c.note ? "wavelode-cli: note: " + out +
+                           " got the raw 256-byte dump, as every name not ending in .fxb does; "
+                           "'wavelode-cli export' writes other formats\n"
+                     : "");
 
     const Candidate& candidate = table->entries[c.rank - 1];
     MemorySink expected;
@@ -53,7 +55,8 @@ TEST(CliSave, WritesTheChosenCandidateInTheFormatTheNameSelects) {
     EXPECT_EQ(written.size(), c.bank ? kBankFileSize : kDumpFileSize);
     EXPECT_TRUE(written == expected.Bytes());
     EXPECT_NE(run.out.find(out), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("offset " + std::to_string(candidate.position)), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("offset " + std::to_string(candidate.position)), std::string::npos)
+        << run.out;
   }
 }
 

@@ -34,18 +34,22 @@ TEST(CliShow, TextGraphOfARampRisesOneHalfCellPerLevel) {
             "  |..##############################|\n"
             "  +--------------------------------+\n");
   const std::string coloured = WaveTextGraph(Ramp(), "<G>");
-  EXPECT_EQ(coloured.substr(0, coloured.find('\n')), "  |<G>                            ..##\x1b[0m|");
-  EXPECT_EQ(coloured.substr(coloured.rfind('\n', coloured.size() - 2) + 1), "  +--------------------------------+\n");
+  EXPECT_EQ(coloured.substr(0, coloured.find('\n')),
+            "  |<G>                            ..##\x1b[0m|");
+  EXPECT_EQ(coloured.substr(coloured.rfind('\n', coloured.size() - 2) + 1),
+            "  +--------------------------------+\n");
 }
 
 TEST(CliShow, PrintsTheSetAndEightPlainGraphsOnAPipe) {
   TempDir dir;
-  const std::string path = dir.Write("source.bin", WithBlocks(3000, {{1500, RotatedRamps(4)}})).string();
+  const std::string path =
+      dir.Write("source.bin", WithBlocks(3000, {{1500, RotatedRamps(4)}})).string();
   const int score = SearchBytes(ReadBytes(path))->entries[0].score;
   const CliRun run = RunCli({"show", path, "--offset", "0x5dc"});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  const std::string head = path + " at offset 1500 (0x5DC) (index " + std::to_string(score) + ")\n\nwave 1\n";
+  const std::string head =
+      path + " at offset 1500 (0x5DC) (index " + std::to_string(score) + ")\n\nwave 1\n";
   const std::string graph = WaveTextGraph(Ramp(), "");
   EXPECT_EQ(run.out.substr(0, head.size() + graph.size()), head + graph);
   for (int w = 1; w <= kWaveCount; ++w) {
@@ -80,7 +84,8 @@ for g in root.iter(svg + 'g'):
 )";
 
 std::string SheetDigest(const fs::path& sheet, const TempDir& dir) {
-  const fs::path script = dir.Write("sheet.py", Bytes(std::begin(kSheetDigest), std::end(kSheetDigest) - 1));
+  const fs::path script =
+      dir.Write("sheet.py", Bytes(std::begin(kSheetDigest), std::end(kSheetDigest) - 1));
   const CliRun run = RunProgram("python3", {script.string(), sheet.string()});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   return run.out;
@@ -92,7 +97,8 @@ std::string ExpectedBars(const WaveBlock& block) {
   std::string text;
   for (int w = 0; w < kWaveCount; ++w) {
     text += "wave-" + std::to_string(w + 1);
-    for (int j = 0; j < kWaveLength; ++j) text += " " + std::to_string(block[kWaveLength * w + j] * 94 / 15 + 2);
+    for (int j = 0; j < kWaveLength; ++j)
+      text += " " + std::to_string(block[kWaveLength * w + j] * 94 / 15 + 2);
     text += "\n";
   }
   return text;
@@ -100,8 +106,9 @@ std::string ExpectedBars(const WaveBlock& block) {
 
 TEST(CliShow, SvgSheetHoldsEightWavesOf32BarsAndItsLabels) {
   TempDir dir;
-  const std::string path = dir.Write("a&b.bin", WithBlocks(3000, {{700, RotatedRamps(3)}, {1500, RotatedRamps(4)}}))
-                               .string();
+  const std::string path =
+      dir.Write("a&b.bin", WithBlocks(3000, {{700, RotatedRamps(3)}, {1500, RotatedRamps(4)}}))
+          .string();
   const auto table = SearchBytes(ReadBytes(path));
   const Candidate& second = table->entries[1];
   const fs::path sheet = dir.Path() / "sheet.svg";
@@ -110,28 +117,33 @@ TEST(CliShow, SvgSheetHoldsEightWavesOf32BarsAndItsLabels) {
   EXPECT_NE(run.out.find("\nsheet written to " + sheet.string() + "\n"), std::string::npos);
   WaveBlock samples;
   std::copy(second.samples.begin(), second.samples.end(), samples.begin());
-  EXPECT_EQ(SheetDigest(sheet, dir), path + "\nrank 2, index " + std::to_string(second.score) + ", offset " +
-                                         std::to_string(second.position) + " (0x" +
-                                         (second.position == 700 ? "2BC" : "5DC") + ")\n" + ExpectedBars(samples));
+  EXPECT_EQ(SheetDigest(sheet, dir), path + "\nrank 2, index " + std::to_string(second.score) +
+                                         ", offset " + std::to_string(second.position) + " (0x" +
+                                         (second.position == 700 ? "2BC" : "5DC") + ")\n" +
+                                         ExpectedBars(samples));
 }
 
 TEST(CliScan, SvgFolderGetsOneSheetPerFileWithSets) {
   TempDir dir;
-  const std::string found = dir.Write("found.bin", WithBlocks(2000, {{300, RotatedRamps(4)}})).string();
+  const std::string found =
+      dir.Write("found.bin", WithBlocks(2000, {{300, RotatedRamps(4)}})).string();
   const std::string plain = dir.Write("plain.bin", OrdinaryBytes(2000)).string();
   fs::create_directory(dir.Path() / "sub");
-  const std::string again = dir.Write("sub/found.bin", WithBlocks(2000, {{64, RotatedRamps(3)}})).string();
+  const std::string again =
+      dir.Write("sub/found.bin", WithBlocks(2000, {{64, RotatedRamps(3)}})).string();
   const fs::path sheets = dir.Path() / "sheets" / "new";
 
   const CliRun run = RunCli({"scan", found, plain, again, "--svg", sheets.string()});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(sheets)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(sheets))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   ASSERT_EQ(names, (std::vector<std::string>{"found.bin-2.svg", "found.bin.svg"}));
   EXPECT_EQ(SheetDigest(sheets / "found.bin-2.svg", dir),
-            again + "\nrank 1, index " + std::to_string(SearchBytes(ReadBytes(again))->entries[0].score) +
+            again + "\nrank 1, index " +
+                std::to_string(SearchBytes(ReadBytes(again))->entries[0].score) +
                 ", offset 64 (0x40)\n" + ExpectedBars(RotatedRamps(3)));
 }
 

@@ -27,8 +27,8 @@ struct ProgressProbe {
   std::vector<std::string> writes;
 
   TerminalProgress Make(bool enabled) {
-    return TerminalProgress([this](std::string_view text) { writes.emplace_back(text); }, enabled, "f.bin", 1000,
-                            [this] { return now; });
+    return TerminalProgress([this](std::string_view text) { writes.emplace_back(text); }, enabled,
+                            "f.bin", 1000, [this] { return now; });
   }
 };
 

@@ -27,7 +27,9 @@ std::vector<std::uint8_t> BankOf(const Candidate& candidate) {
   return sink.Bytes();
 }
 
-std::size_t ProgramStart(int n) { return kHeader + kProgram * static_cast<std::size_t>(n - 1); }
+std::size_t ProgramStart(int n) {
+  return kHeader + kProgram * static_cast<std::size_t>(n - 1);
+}
 
 std::uint32_t BigEndianAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
   return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
@@ -45,7 +47,8 @@ std::uint32_t FloatBits(float value) {
 }
 
 std::string TextAt(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t n) {
-  return std::string(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
+  return std::string(bytes.begin() + static_cast<long>(at),
+                     bytes.begin() + static_cast<long>(at + n));
 }
 
 bool AllZero(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to) {

@@ -25,8 +25,8 @@ TEST(DumpWriter, WritesTheSamplesAsTheyAre) {
   const Candidate candidate = DistinctWavesCandidate();
   MemorySink sink;
   ASSERT_TRUE(WriteDump(candidate, sink));
-  EXPECT_EQ(sink.Bytes(), std::vector<std::uint8_t>(candidate.samples.begin(),
-                                                     candidate.samples.end()));
+  EXPECT_EQ(sink.Bytes(),
+            std::vector<std::uint8_t>(candidate.samples.begin(), candidate.samples.end()));
 
   RefusingSink refusing;
   EXPECT_FALSE(WriteDump(candidate, refusing));

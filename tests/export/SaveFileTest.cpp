@@ -36,10 +36,14 @@ using testing::RunInChild;
 using testing::ScratchDir;
 using testing::WriteBytes;
 
-const char* NameFor(SaveFormat format) { return format == SaveFormat::kBank ? "wave.fxb" : "wave.dat"; }
+const char* NameFor(SaveFormat format) {
+  return format == SaveFormat::kBank ? "wave.fxb" : "wave.dat";
+}
 
 // Contents no writer can produce (0xA5 is no nibble), in a size no save has.
-std::vector<std::uint8_t> OldContent() { return std::vector<std::uint8_t>(1000, 0xA5); }
+std::vector<std::uint8_t> OldContent() {
+  return std::vector<std::uint8_t>(1000, 0xA5);
+}
 
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
@@ -59,7 +63,9 @@ struct SuccessCase {
   mode_t existing_mode;
 };
 
-void PrintTo(const SuccessCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SuccessCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SaveSucceeds : public ::testing::TestWithParam<SuccessCase> {};
 
@@ -192,7 +198,9 @@ bool MountFullDevice(const fs::path& folder, const fs::path& target, bool target
   return true;
 }
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SaveFails : public ::testing::TestWithParam<FailureCase> {};
 

@@ -39,7 +39,9 @@ using testing::RunInChild;
 using testing::ScratchDir;
 using testing::WriteBytes;
 
-std::vector<std::uint8_t> OldContent() { return std::vector<std::uint8_t>(1000, 0xA5); }
+std::vector<std::uint8_t> OldContent() {
+  return std::vector<std::uint8_t>(1000, 0xA5);
+}
 
 struct stat StatOf(const fs::path& path) {
   struct stat info {};
@@ -55,7 +57,9 @@ struct RefusedCase {
   const char* reason;
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SaveRefuses : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -116,8 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Fifo", Thing::kFifo, "it is a FIFO, not a regular file; nothing was written"},
         RefusedCase{"FifoWithWaitingReader", Thing::kFifoWithReader,
                     "it is a FIFO, not a regular file; nothing was written"},
-        RefusedCase{"Socket", Thing::kSocket, "it is a socket, not a regular file; nothing was written"},
-        RefusedCase{"Directory", Thing::kDirectory, "it is a directory, not a regular file; nothing was written"}),
+        RefusedCase{"Socket", Thing::kSocket,
+                    "it is a socket, not a regular file; nothing was written"},
+        RefusedCase{"Directory", Thing::kDirectory,
+                    "it is a directory, not a regular file; nothing was written"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 // What a replaced file looked like afterwards, seen from the child that saved.
@@ -136,8 +142,8 @@ struct Kept {
 
   std::string Encode() const {
     std::ostringstream out;
-    out << ok << ' ' << uid << ' ' << gid << ' ' << mode << ' ' << links << ' ' << inode << ' ' << new_bytes << ' '
-        << old_bytes << ' ' << link_new_bytes << '\n'
+    out << ok << ' ' << uid << ' ' << gid << ' ' << mode << ' ' << links << ' ' << inode << ' '
+        << new_bytes << ' ' << old_bytes << ' ' << link_new_bytes << '\n'
         << reason << '\n';
     for (const std::string& name : names) out << name << '\n';
     return out.str();
@@ -145,7 +151,8 @@ struct Kept {
   static Kept Decode(const std::string& text) {
     Kept k;
     std::istringstream in(text);
-    in >> k.ok >> k.uid >> k.gid >> k.mode >> k.links >> k.inode >> k.new_bytes >> k.old_bytes >> k.link_new_bytes;
+    in >> k.ok >> k.uid >> k.gid >> k.mode >> k.links >> k.inode >> k.new_bytes >> k.old_bytes >>
+        k.link_new_bytes;
     in.ignore(1);
     std::getline(in, k.reason);
     std::string line;
@@ -166,7 +173,9 @@ struct KeepCase {
   const char* reason;
 };
 
-void PrintTo(const KeepCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const KeepCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SaveKeeps : public ::testing::TestWithParam<KeepCase> {};
 
@@ -264,17 +273,20 @@ TEST(SaveTarget, NamesUpToTheLimitSave) {
   for (int i = 0; i < 84; ++i) wide += "\xE6\xB3\xA2";  // 252 bytes
   const std::string temp = TempName<char>(wide + ".x", 4194304, 0);
   EXPECT_LE(temp.size(), kNameLimit);
-  EXPECT_EQ((temp.size() - std::string(".4194304-00000000.wavelode-tmp").size() - 1) % 3, 0u) << temp;
+  EXPECT_EQ((temp.size() - std::string(".4194304-00000000.wavelode-tmp").size() - 1) % 3, 0u)
+      << temp;
 
   // UTF-16 names (Windows): a surrogate pair is not split either.
   std::wstring pairs;
   for (int i = 0; i < 126; ++i) pairs += L"\xD83C\xDFB5";  // 252 units
   const std::wstring wide_temp = TempName<wchar_t>(pairs + L".x", 4294967295u, 0);
   EXPECT_LE(wide_temp.size(), kNameLimit);
-  const std::size_t kept = wide_temp.size() - std::wstring(L".4294967295-00000000.wavelode-tmp").size() - 1;
+  const std::size_t kept =
+      wide_temp.size() - std::wstring(L".4294967295-00000000.wavelode-tmp").size() - 1;
   EXPECT_EQ(kept % 2, 0u);
   EXPECT_EQ(TempNameProcess(wide_temp), std::optional<std::uint64_t>(4294967295u));
-  EXPECT_EQ(TempNameProcess(BackupName<wchar_t>(pairs, 7, 0)), std::nullopt) << "a kept copy is never taken for a temporary file";
+  EXPECT_EQ(TempNameProcess(BackupName<wchar_t>(pairs, 7, 0)), std::nullopt)
+      << "a kept copy is never taken for a temporary file";
 }
 
 TEST(SaveTarget, WindowsReservedDeviceNamesAreKnownInEveryDisguise) {
@@ -282,13 +294,15 @@ TEST(SaveTarget, WindowsReservedDeviceNamesAreKnownInEveryDisguise) {
     const wchar_t* name;
     const wchar_t* device;
   } cases[] = {
-      {L"NUL", L"NUL"},       {L"nul", L"NUL"},       {L"CON.fxb", L"CON"},  {L"com1", L"COM1"},
-      {L"LPT9.dat", L"LPT9"}, {L"aux .txt", L"AUX"},  {L"conout$", L"CONOUT$"},
-      {L"COM0", L""},         {L"COM10", L""},        {L"nul1.fxb", L""},    {L"wave.nul", L""},
-      {L"CONSOLE.fxb", L""},  {L"x.CON.fxb", L""},
+      {L"NUL", L"NUL"},         {L"nul", L"NUL"},       {L"CON.fxb", L"CON"},
+      {L"com1", L"COM1"},       {L"LPT9.dat", L"LPT9"}, {L"aux .txt", L"AUX"},
+      {L"conout$", L"CONOUT$"}, {L"COM0", L""},         {L"COM10", L""},
+      {L"nul1.fxb", L""},       {L"wave.nul", L""},     {L"CONSOLE.fxb", L""},
+      {L"x.CON.fxb", L""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReservedDeviceName(c.name), c.device) << std::string(c.name, c.name + std::wcslen(c.name));
+    EXPECT_EQ(ReservedDeviceName(c.name), c.device)
+        << std::string(c.name, c.name + std::wcslen(c.name));
   }
 }
 
@@ -310,21 +324,24 @@ TEST(SaveTarget, RemovesOnlyStaleTemporaryFilesOfOurs) {
     bool stays;
   } files[] = {
       {".wave.fxb" + dead, true, false},
-      {".other.dat" + dead, true, false},    // any target's: the folder is tidied
+      {".other.dat" + dead, true, false},      // any target's: the folder is tidied
       {".wave.fxb" + dead + "x", true, true},  // not our naming
-      {".fresh.fxb" + dead, false, true},    // a save on another machine may be writing it
-      {".wave.fxb" + live, true, true},      // its process is still running
-      {"wave.fxb" + std::string(".1-0123abcd.wavelode-old"), true, true},  // a kept copy of old contents
+      {".fresh.fxb" + dead, false, true},      // a save on another machine may be writing it
+      {".wave.fxb" + live, true, true},        // its process is still running
+      {"wave.fxb" + std::string(".1-0123abcd.wavelode-old"), true,
+       true},  // a kept copy of old contents
   };
   for (const auto& f : files) {
     WriteBytes(dir.Path() / f.name, {1, 2, 3});
     if (f.old) {
-      const utimbuf times{std::time(nullptr) - 2 * kStaleTempSeconds, std::time(nullptr) - 2 * kStaleTempSeconds};
+      const utimbuf times{std::time(nullptr) - 2 * kStaleTempSeconds,
+                          std::time(nullptr) - 2 * kStaleTempSeconds};
       ASSERT_EQ(::utime((dir.Path() / f.name).c_str(), &times), 0);
     }
   }
 
-  ASSERT_TRUE(SaveCandidate(dir.Path() / "wave.fxb", DistinctWavesCandidate(), SaveFormat::kBank).ok);
+  ASSERT_TRUE(
+      SaveCandidate(dir.Path() / "wave.fxb", DistinctWavesCandidate(), SaveFormat::kBank).ok);
 
   for (const auto& f : files) {
     EXPECT_EQ(fs::exists(dir.Path() / f.name), f.stays) << f.name;

@@ -45,7 +45,9 @@ struct RefusalCase {
   const char* reason_contains;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SourceRefused : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -97,9 +99,11 @@ TEST_P(SourceRefused, ReportsKindAndReasonAndKeepsNothingOpen) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, SourceRefused,
     ::testing::Values(
-        RefusalCase{"Missing", Setup::kMissing, SourceError::kCannotOpen, "No such file or directory"},
+        RefusalCase{"Missing", Setup::kMissing, SourceError::kCannotOpen,
+                    "No such file or directory"},
         RefusalCase{"Folder", Setup::kFolder, SourceError::kCannotOpen, "Is a directory"},
-        RefusalCase{"Unreadable", Setup::kUnreadable, SourceError::kCannotOpen, "Permission denied"},
+        RefusalCase{"Unreadable", Setup::kUnreadable, SourceError::kCannotOpen,
+                    "Permission denied"},
         RefusalCase{"TwoGiB", Setup::kTooLarge, SourceError::kTooLarge,
                     "too large: a source must be smaller than 2 GiB (2147483648 bytes)"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
@@ -148,8 +152,9 @@ TEST(SourceFile, OpensAFifoWithoutAWriterAtOnceAsEmpty) {
     std::uint8_t bytes[256];
     const std::size_t got = source.ReadAt(0, bytes, sizeof bytes);
     const std::optional<std::int64_t> length = source.MeasureNow(&reason);
-    *text = std::to_string(static_cast<int>(error)) + " " + std::to_string(source.IsStream()) + " " +
-            std::to_string(got) + " '" + source.ReadError() + "' " + std::to_string(length.value_or(-1));
+    *text = std::to_string(static_cast<int>(error)) + " " + std::to_string(source.IsStream()) +
+            " " + std::to_string(got) + " '" + source.ReadError() + "' " +
+            std::to_string(length.value_or(-1));
     return true;
   });
   ASSERT_EQ(outcome.status, ChildOutcome::kRan) << outcome.text;

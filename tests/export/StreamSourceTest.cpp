@@ -176,8 +176,9 @@ TEST(StreamWindow, RefusesAStreamAtTheLimitAsItArrives) {
 }
 
 TEST(StreamWindow, AFailedStreamIsAReadErrorNotItsEnd) {
-  StreamWindow window(std::make_unique<MemoryReader>(Counting(5000), 64, 3000, "Input/output error"), 1 << 30,
-                      "too large");
+  StreamWindow window(
+      std::make_unique<MemoryReader>(Counting(5000), 64, 3000, "Input/output error"), 1 << 30,
+      "too large");
   std::uint8_t out[256];
   EXPECT_EQ(window.ReadAt(2700, out, 256), 256u);
   EXPECT_EQ(out[0], static_cast<std::uint8_t>(2700 * 7));

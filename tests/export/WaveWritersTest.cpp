@@ -31,7 +31,8 @@ std::vector<std::uint8_t> Layout(const std::string& text) {
       ++i;
     } else if (text[i] == '\'') {
       const std::size_t end = text.find('\'', i + 1);
-      bytes.insert(bytes.end(), text.begin() + static_cast<long>(i + 1), text.begin() + static_cast<long>(end));
+      bytes.insert(bytes.end(), text.begin() + static_cast<long>(i + 1),
+                   text.begin() + static_cast<long>(end));
       i = end + 1;
     } else {
       bytes.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
@@ -42,8 +43,8 @@ std::vector<std::uint8_t> Layout(const std::string& text) {
 }
 
 std::uint32_t U32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
-         std::uint32_t{bytes[at + 3]} << 24;
+  return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+         std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
 }
 
 float F32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -74,11 +75,13 @@ const Candidate kSet = DistinctWavesCandidate();  // level (j + 3w) % 16
 const std::string kClmText = "'<!>2048 01000000 wavetable (www.xferrecords.com)'";
 
 const WriterCase kWriters[] = {
-    {"fuw (wave 3)", [](const Candidate& c, ByteSink& s) { return WriteFuw(c.samples.data() + 64, s); },
+    {"fuw (wave 3)",
+     [](const Candidate& c, ByteSink& s) { return WriteFuw(c.samples.data() + 64, s); },
      kFuwFileSize,
      "'-Furnace waveta-' 85 00 00 00 'WAVE' 8D 00 00 00  00  20 00 00 00  00 00 00 00  0F 00 00 00",
      Encoding::kInt32, 1, 1},
-    {"dmw (wave 3)", [](const Candidate& c, ByteSink& s) { return WriteDmw(c.samples.data() + 64, s); },
+    {"dmw (wave 3)",
+     [](const Candidate& c, ByteSink& s) { return WriteDmw(c.samples.data() + 64, s); },
      kDmwFileSize, "20 00 00 00  0F", Encoding::kByte, 1, 1},
     {"wt", WriteWt, kWtFileSize, "'vawt' 20 00 00 00  08 00  00 00", Encoding::kFloat32, 8, 1},
     {"wav", WriteWav, kWavFileSize,
@@ -90,12 +93,15 @@ const WriterCase kWriters[] = {
     {"wav2048", WriteWav2048, kWav2048FileSize,
      "'RIFF' 5C 00 01 00 'WAVE'"
      " 'fmt ' 10 00 00 00  03 00 01 00 44 AC 00 00 10 B1 02 00 04 00 20 00"
-     " 'clm ' 30 00 00 00 " + kClmText +
-     " 'data' 00 00 01 00",
+     " 'clm ' 30 00 00 00 " +
+         kClmText + " 'data' 00 00 01 00",
      Encoding::kFloat32, 8, 64},
     // At 44100 / 32 Hz every output sample is the next step of the wave, so
     // the audition holds each wave's levels once, in order.
-    {"audition", [](const Candidate& c, ByteSink& s) { return WriteAudition(c, 44100.0 / 32, 32.0 / 44100, s); },
+    {"audition",
+     [](const Candidate& c, ByteSink& s) {
+       return WriteAudition(c, 44100.0 / 32, 32.0 / 44100, s);
+     },
      44 + 8 * 32 * 2,
      "'RIFF' 24 02 00 00 'WAVE'"
      " 'fmt ' 10 00 00 00  01 00 01 00 44 AC 00 00 88 58 01 00 02 00 10 00"
@@ -112,7 +118,9 @@ TEST(WaveWriters, BytesFollowTheLayoutAndEverySampleTheMapping) {
     const std::vector<std::uint8_t> header = Layout(c.header);
     ASSERT_EQ(bytes.size(), c.size);
     ASSERT_GE(bytes.size(), header.size());
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(header.size())), header);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(header.size())),
+        header);
 
     const int first_wave = c.waves == 1 ? 2 : 0;  // the one-wave writers were given wave 3
     std::size_t at = header.size();
@@ -166,10 +174,11 @@ TEST(WaveWriters, LevelsZeroAndFifteenReachTheFullRange) {
 TEST(WaveWriters, OddChunksArePaddedToAnEvenLength) {
   MemorySink sink;
   ASSERT_TRUE(WriteMonoWav(WavSampleFormat::kPcm16, {{"odd ", {1, 2, 3}}}, {0x10, 0x20}, sink));
-  EXPECT_EQ(sink.Bytes(), Layout("'RIFF' 32 00 00 00 'WAVE'"
-                                 " 'fmt ' 10 00 00 00  01 00 01 00 44 AC 00 00 88 58 01 00 02 00 10 00"
-                                 " 'odd ' 03 00 00 00  01 02 03 00"
-                                 " 'data' 02 00 00 00  10 20"));
+  EXPECT_EQ(sink.Bytes(),
+            Layout("'RIFF' 32 00 00 00 'WAVE'"
+                   " 'fmt ' 10 00 00 00  01 00 01 00 44 AC 00 00 88 58 01 00 02 00 10 00"
+                   " 'odd ' 03 00 00 00  01 02 03 00"
+                   " 'data' 02 00 00 00  10 20"));
 }
 
 // A failing sink stops every writer with false.

@@ -41,7 +41,8 @@ bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  const BOOL ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
   return ok && written == bytes.size();
 }
@@ -49,8 +50,8 @@ bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 // Empty when the file cannot be read.
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
   std::vector<std::uint8_t> bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   std::uint8_t buffer[4096];
   DWORD got = 0;
@@ -71,7 +72,9 @@ std::size_t CountEntries(const fs::path& folder) {
   return n;
 }
 
-std::vector<std::uint8_t> OldContent() { return std::vector<std::uint8_t>(1000, 0xA5); }
+std::vector<std::uint8_t> OldContent() {
+  return std::vector<std::uint8_t>(1000, 0xA5);
+}
 
 void CheckSaves(const fs::path& root) {
   const Candidate candidate = PatternCandidate();
@@ -93,7 +96,8 @@ void CheckSaves(const fs::path& root) {
     if (c.existing) WriteBytes(target, OldContent());
     const SaveResult result = SaveCandidate(target, candidate, c.format);
     Check(result.ok && result.reason.empty(), std::string(c.what) + " saves", result.reason);
-    Check(ReadBytes(target) == FileBytes(candidate, c.format), std::string(c.what) + " has the bytes");
+    Check(ReadBytes(target) == FileBytes(candidate, c.format),
+          std::string(c.what) + " has the bytes");
     Check(CountEntries(folder) == 1, std::string(c.what) + " leaves one file");
   }
 }
@@ -104,8 +108,8 @@ void CheckRefusedSaves(const fs::path& root) {
   {
     const fs::path folder = root / "missing-parent";
     fs::create_directory(folder);
-    const SaveResult result = SaveCandidate(folder / L"nowhere" / L"wave.fxb", candidate,
-                                            SaveFormat::kBank);
+    const SaveResult result =
+        SaveCandidate(folder / L"nowhere" / L"wave.fxb", candidate, SaveFormat::kBank);
     Check(!result.ok && !result.reason.empty(), "missing folder is refused", result.reason);
     Check(CountEntries(folder) == 0, "missing folder: nothing created");
   }
@@ -154,15 +158,18 @@ void CheckSetSavedAllOrNone(const fs::path& root) {
   fs::create_directory(folder);
   std::vector<FileToSave> files;
   for (int i = 1; i <= 3; ++i) {
-    files.push_back({folder / (L"w-" + std::to_wstring(i) + L".fuw"), std::vector<std::uint8_t>(100, i)});
+    files.push_back(
+        {folder / (L"w-" + std::to_wstring(i) + L".fuw"), std::vector<std::uint8_t>(100, i)});
   }
   WriteBytes(files[0].path, OldContent());
   WriteBytes(files[2].path, OldContent());
-  HANDLE holder = CreateFileW(files[2].path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE holder =
+      CreateFileW(files[2].path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   const SaveResult refused = SaveFiles(files);
   CloseHandle(holder);
-  Check(!refused.ok && refused.path == files[2].path, "set with a locked file is refused", refused.reason);
+  Check(!refused.ok && refused.path == files[2].path, "set with a locked file is refused",
+        refused.reason);
   Check(ReadBytes(files[0].path) == OldContent(), "set refused: replaced file restored");
   Check(ReadBytes(files[2].path) == OldContent(), "set refused: locked file unchanged");
   Check(CountEntries(folder) == 2, "set refused: new file removed, no temporary file left");
@@ -205,8 +212,8 @@ void CheckSourceFile(const fs::path& root) {
     for (std::size_t i = 0; same && i < got; ++i) {
       same = out[i] == content[static_cast<std::size_t>(r.offset) + i];
     }
-    Check(same, "read at " + std::to_string(r.offset) + " gives " + std::to_string(r.arrives) +
-                    " bytes",
+    Check(same,
+          "read at " + std::to_string(r.offset) + " gives " + std::to_string(r.arrives) + " bytes",
           "got " + std::to_string(got));
   }
 
@@ -228,9 +235,11 @@ void CheckDevicesAndLinks(const fs::path& root) {
   for (const wchar_t* name : {L"NUL", L"COM1", L"CON.fxb", L"nul.dat"}) {
     const SaveResult result = SaveCandidate(folder / name, candidate, SaveFormat::kBank);
     std::wstring upper;
-    for (const wchar_t* c = name; *c != L'.' && *c != L'\0'; ++c) upper += static_cast<wchar_t>(std::towupper(*c));
+    for (const wchar_t* c = name; *c != L'.' && *c != L'\0'; ++c)
+      upper += static_cast<wchar_t>(std::towupper(*c));
     const std::string device(upper.begin(), upper.end());
-    Check(!result.ok && result.reason == "it is the device " + device + ", not a regular file; nothing was written",
+    Check(!result.ok && result.reason == "it is the device " + device +
+                                             ", not a regular file; nothing was written",
           "reserved name " + device + " is refused", result.reason);
   }
   Check(CountEntries(folder) == 0, "reserved names: nothing created");
@@ -242,7 +251,8 @@ void CheckDevicesAndLinks(const fs::path& root) {
   Check(linked, "hard link made");
   const SaveResult result = SaveCandidate(first, candidate, SaveFormat::kDump);
   Check(result.ok, "hard-linked target saved", result.reason);
-  Check(ReadBytes(second) == FileBytes(candidate, SaveFormat::kDump), "the other hard link shows the new bytes");
+  Check(ReadBytes(second) == FileBytes(candidate, SaveFormat::kDump),
+        "the other hard link shows the new bytes");
   Check(CountEntries(folder) == 2, "hard-linked target: no temporary file or copy left");
 }
 

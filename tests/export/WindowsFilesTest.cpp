@@ -26,9 +26,13 @@ using testing::ScratchDir;
 using testing::WriteBytes;
 
 // Contents no writer can produce (0xA5 is no nibble), in a size no save has.
-std::vector<std::uint8_t> OldContent() { return std::vector<std::uint8_t>(1000, 0xA5); }
+std::vector<std::uint8_t> OldContent() {
+  return std::vector<std::uint8_t>(1000, 0xA5);
+}
 
-std::string Utf8(const fs::path& name) { return name.u8string(); }
+std::string Utf8(const fs::path& name) {
+  return name.u8string();
+}
 
 struct WindowsSaveCase {
   const char* name;
@@ -37,7 +41,9 @@ struct WindowsSaveCase {
   bool target_exists;
 };
 
-void PrintTo(const WindowsSaveCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WindowsSaveCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WindowsSaveSucceeds : public ::testing::TestWithParam<WindowsSaveCase> {};
 
@@ -58,17 +64,17 @@ TEST_P(WindowsSaveSucceeds, LeavesExactlyTheNewBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, WindowsSaveSucceeds,
-    ::testing::Values(
-        WindowsSaveCase{"NewBank", L"wave.fxb", SaveFormat::kBank, false},
-        WindowsSaveCase{"NewDumpWithAJapaneseName", L"\x6CE2\x5F62.dat", SaveFormat::kDump, false},
-        WindowsSaveCase{"BankOverALongerFile", L"old.fxb", SaveFormat::kBank, true}),
+    ::testing::Values(WindowsSaveCase{"NewBank", L"wave.fxb", SaveFormat::kBank, false},
+                      WindowsSaveCase{"NewDumpWithAJapaneseName", L"\x6CE2\x5F62.dat",
+                                      SaveFormat::kDump, false},
+                      WindowsSaveCase{"BankOverALongerFile", L"old.fxb", SaveFormat::kBank, true}),
     [](const ::testing::TestParamInfo<WindowsSaveCase>& info) { return info.param.name; });
 
 enum class Obstacle {
-  kMissingFolder,   // the target's folder does not exist
-  kReadOnlyTarget,  // FILE_ATTRIBUTE_READONLY on the existing file
-  kLockedTarget,    // another handle holds the file without delete sharing
-  kTargetIsAFolder, // the target name is taken by a folder
+  kMissingFolder,    // the target's folder does not exist
+  kReadOnlyTarget,   // FILE_ATTRIBUTE_READONLY on the existing file
+  kLockedTarget,     // another handle holds the file without delete sharing
+  kTargetIsAFolder,  // the target name is taken by a folder
 };
 
 struct WindowsRefusalCase {
@@ -77,7 +83,9 @@ struct WindowsRefusalCase {
   SaveFormat format;
 };
 
-void PrintTo(const WindowsRefusalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WindowsRefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WindowsSaveRefused : public ::testing::TestWithParam<WindowsRefusalCase> {};
 

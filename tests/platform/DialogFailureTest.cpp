@@ -96,7 +96,9 @@ struct FailureCase {
   std::vector<ShownBox> boxes;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class DialogFailure : public ::testing::TestWithParam<FailureCase> {
  protected:
@@ -118,14 +120,22 @@ TEST_P(DialogFailure, EndsTheDialogOnceWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Handlers, DialogFailure,
-    ::testing::Values(
-        FailureCase{"NoFailureTheHandlerEndsTheDialog", Failure::kNone, IDOK, 1, {}},
-        FailureCase{"StandardExceptionInOnInitDialog", Failure::kStandardInInit, IDABORT, 0,
-                    {{kFailureSentence + L"\n\ndisk on fire", kErrorBox}}},
-        FailureCase{"StandardExceptionInAClickHandler", Failure::kStandardInClick, IDABORT, 1,
-                    {{kFailureSentence + L"\n\ndisk on fire", kErrorBox}}},
-        FailureCase{"OtherExceptionInAClickHandler", Failure::kOtherInClick, IDABORT, 1,
-                    {{kFailureSentence, kErrorBox}}}),
+    ::testing::Values(FailureCase{"NoFailureTheHandlerEndsTheDialog", Failure::kNone, IDOK, 1, {}},
+                      FailureCase{"StandardExceptionInOnInitDialog",
+                                  Failure::kStandardInInit,
+                                  IDABORT,
+                                  0,
+                                  {{kFailureSentence + L"\n\ndisk on fire", kErrorBox}}},
+                      FailureCase{"StandardExceptionInAClickHandler",
+                                  Failure::kStandardInClick,
+                                  IDABORT,
+                                  1,
+                                  {{kFailureSentence + L"\n\ndisk on fire", kErrorBox}}},
+                      FailureCase{"OtherExceptionInAClickHandler",
+                                  Failure::kOtherInClick,
+                                  IDABORT,
+                                  1,
+                                  {{kFailureSentence, kErrorBox}}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -37,7 +37,8 @@ TEST_P(ByteScanTest, AgreesWithThePlainLoop) {
       for (std::size_t at = begin > 0 ? begin - 1 : 0; at < end + 1 && at < bytes.size(); at += 7) {
         bytes[at] = c.hit;
         bytes[(at * 5) % bytes.size()] = c.hit;
-        ASSERT_EQ(c.fast(b, e), c.plain(b, e)) << "hit at " << at << ", bytes " << begin << ".." << end;
+        ASSERT_EQ(c.fast(b, e), c.plain(b, e))
+            << "hit at " << at << ", bytes " << begin << ".." << end;
         bytes[at] = c.fill;
         bytes[(at * 5) % bytes.size()] = c.fill;
       }
@@ -47,12 +48,13 @@ TEST_P(ByteScanTest, AgreesWithThePlainLoop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scans, ByteScanTest,
-    testing::Values(ScanCase{"LastNonNibble", FindLastNonNibble, plain::FindLastNonNibble, 15, 16},
-                    ScanCase{"LastNonNibbleHighBit", FindLastNonNibble, plain::FindLastNonNibble, 0, 0x80},
-                    ScanCase{"FirstNotLowHigh", FindFirstNotLow, plain::FindFirstNotLow, 7, 8},
-                    ScanCase{"FirstNotLowOrdinary", FindFirstNotLow, plain::FindFirstNotLow, 0, 0xF3},
-                    ScanCase{"FirstNotHighLow", FindFirstNotHigh, plain::FindFirstNotHigh, 8, 7},
-                    ScanCase{"FirstNotHighOrdinary", FindFirstNotHigh, plain::FindFirstNotHigh, 15, 16}),
+    testing::Values(
+        ScanCase{"LastNonNibble", FindLastNonNibble, plain::FindLastNonNibble, 15, 16},
+        ScanCase{"LastNonNibbleHighBit", FindLastNonNibble, plain::FindLastNonNibble, 0, 0x80},
+        ScanCase{"FirstNotLowHigh", FindFirstNotLow, plain::FindFirstNotLow, 7, 8},
+        ScanCase{"FirstNotLowOrdinary", FindFirstNotLow, plain::FindFirstNotLow, 0, 0xF3},
+        ScanCase{"FirstNotHighLow", FindFirstNotHigh, plain::FindFirstNotHigh, 8, 7},
+        ScanCase{"FirstNotHighOrdinary", FindFirstNotHigh, plain::FindFirstNotHigh, 15, 16}),
     [](const testing::TestParamInfo<ScanCase>& info) { return info.param.name; });
 
 // Pair sums over the whole 0..30 range, and few-level waves that sit on the

@@ -32,12 +32,9 @@ TEST_P(MemorySourceReadTest, ReturnsTheBytesThatExist) {
 INSTANTIATE_TEST_SUITE_P(
     Reads, MemorySourceReadTest,
     testing::Values(ReadCase{"Whole", 0, 5, {10, 11, 12, 13, 14}},
-                    ReadCase{"Middle", 1, 2, {11, 12}},
-                    ReadCase{"ClippedAtEnd", 3, 100, {13, 14}},
-                    ReadCase{"AtEnd", 5, 4, {}},
-                    ReadCase{"PastEnd", 1000, 4, {}},
-                    ReadCase{"NegativeOffset", -1, 4, {}},
-                    ReadCase{"HugeOffset", INT64_MAX, 4, {}},
+                    ReadCase{"Middle", 1, 2, {11, 12}}, ReadCase{"ClippedAtEnd", 3, 100, {13, 14}},
+                    ReadCase{"AtEnd", 5, 4, {}}, ReadCase{"PastEnd", 1000, 4, {}},
+                    ReadCase{"NegativeOffset", -1, 4, {}}, ReadCase{"HugeOffset", INT64_MAX, 4, {}},
                     ReadCase{"NothingWanted", 2, 0, {}}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 

@@ -44,7 +44,9 @@ void ExpectSamplesFollowEntries(const CandidateTable& table) {
   }
 }
 
-std::unique_ptr<CandidateTable> EmptyTable() { return std::make_unique<CandidateTable>(); }
+std::unique_ptr<CandidateTable> EmptyTable() {
+  return std::make_unique<CandidateTable>();
+}
 
 struct InsertionCase {
   std::string name;
@@ -65,22 +67,21 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, InsertionTest,
     testing::Values(
         InsertionCase{"IntoEmptyTable", {{5, 200}}, {{5, 200}}},
-        InsertionCase{"EqualScoreGoesBehind", {{10, 300}, {20, 250}, {30, 300}},
+        InsertionCase{"EqualScoreGoesBehind",
+                      {{10, 300}, {20, 250}, {30, 300}},
                       {{10, 300}, {30, 300}, {20, 250}}},
-        InsertionCase{"LongerMix",
-                      {{10, 300}, {20, 250}, {30, 300}, {40, 100}, {50, 100}, {60, 999}, {70, 250}},
-                      {{60, 999},
-                       {10, 300},
-                       {30, 300},
-                       {20, 250},
-                       {70, 250},
-                       {40, 100},
-                       {50, 100}}},
-        InsertionCase{"LowerThanAllIsAppended", {{1, 400}, {2, 300}, {3, 200}},
+        InsertionCase{
+            "LongerMix",
+            {{10, 300}, {20, 250}, {30, 300}, {40, 100}, {50, 100}, {60, 999}, {70, 250}},
+            {{60, 999}, {10, 300}, {30, 300}, {20, 250}, {70, 250}, {40, 100}, {50, 100}}},
+        InsertionCase{"LowerThanAllIsAppended",
+                      {{1, 400}, {2, 300}, {3, 200}},
                       {{1, 400}, {2, 300}, {3, 200}}},
-        InsertionCase{"EqualToLowestIsAppended", {{1, 400}, {2, 300}, {3, 300}},
+        InsertionCase{"EqualToLowestIsAppended",
+                      {{1, 400}, {2, 300}, {3, 300}},
                       {{1, 400}, {2, 300}, {3, 300}}},
-        InsertionCase{"NegativeScoresCompareSigned", {{1, -5}, {2, 7}, {3, -700}},
+        InsertionCase{"NegativeScoresCompareSigned",
+                      {{1, -5}, {2, 7}, {3, -700}},
                       {{2, 7}, {1, -5}, {3, -700}}}),
     [](const testing::TestParamInfo<InsertionCase>& info) { return info.param.name; });
 

@@ -37,7 +37,8 @@ class FailingSource : public ByteSource {
   std::int64_t Size() const override { return data_.Size(); }
   std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) override {
     failed_ = offset + static_cast<std::int64_t>(n) > failAt_;
-    const std::int64_t allowed = failed_ ? std::max<std::int64_t>(0, failAt_ - offset) : static_cast<std::int64_t>(n);
+    const std::int64_t allowed =
+        failed_ ? std::max<std::int64_t>(0, failAt_ - offset) : static_cast<std::int64_t>(n);
     return data_.ReadAt(offset, out, static_cast<std::size_t>(allowed));
   }
   std::string ReadError() const override { return failed_ ? error_ : std::string(); }

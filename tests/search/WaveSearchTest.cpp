@@ -74,8 +74,7 @@ TEST_P(ProbeTest, ShowsTheLastOffsetWhoseBlockCrosses) {
 INSTANTIATE_TEST_SUITE_P(
     Sources, ProbeTest,
     testing::Values(
-        ProbeCase{"Empty", {}, {}},
-        ProbeCase{"ShortOfABlock", AlternatingRun(255), {}},
+        ProbeCase{"Empty", {}, {}}, ProbeCase{"ShortOfABlock", AlternatingRun(255), {}},
         ProbeCase{"ExactlyOneBlock", AlternatingRun(256), {0}},
         ProbeCase{"OneBlockAndALittle", AlternatingRun(257), {0, 1}},
         ProbeCase{"ThreeHundredBytes", AlternatingRun(300), Range(0, 44)},
@@ -91,9 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"NibblesThatNeverCross", std::vector<std::uint8_t>(300, 3), {}},
         // At offset 0 the last wave is all 3s; one byte on, it ends in an 8 and crosses.
         ProbeCase{"BlockFailingCrossingIsNotShown",
-                  Concat({AlternatingRun(224), std::vector<std::uint8_t>(32, 3), {8}}), {1}},
+                  Concat({AlternatingRun(224), std::vector<std::uint8_t>(32, 3), {8}}),
+                  {1}},
         ProbeCase{"CrossingBlockShownEvenWhenScoredLow",
-                  Bytes(test::EightCopies(test::FlatThen(0, 8))), {0}},
+                  Bytes(test::EightCopies(test::FlatThen(0, 8))),
+                  {0}},
         ProbeCase{"OrdinaryBytesOnly", std::vector<std::uint8_t>(5000, 0x41), {}}),
     [](const testing::TestParamInfo<ProbeCase>& info) { return info.param.name; });
 
@@ -136,14 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OutcomeCase{"Empty", {}, false, 0, {}, {}},
         OutcomeCase{"ShortOfABlock", AlternatingRun(255), false, 0, {}, {}},
-        OutcomeCase{"OnlyNegativeIndex", Bytes(test::EightCopies(test::FlatThen(0, 8))), false, 0,
-                    {}, {}},
+        OutcomeCase{
+            "OnlyNegativeIndex", Bytes(test::EightCopies(test::FlatThen(0, 8))), false, 0, {}, {}},
         OutcomeCase{"IndexOf199Rejected", Bytes(test::BlockScoring(199)), false, 0, {}, {}},
         OutcomeCase{"IndexOf200Accepted", Bytes(test::BlockScoring(200)), true, 1, {0}, {200}},
         OutcomeCase{"BetterBlockRanksFirst", TwoAcceptedBlocks(), true, 2, {257, 0}, {352, 200}},
         // 1000 offsets scoring 352 alike: the first 99 by offset are kept.
-        OutcomeCase{"ThousandAcceptedKeeps99", AlternatingRun(1000 + 255), true, 99,
-                    Range(0, 98), std::vector<std::int32_t>(99, 352)}),
+        OutcomeCase{"ThousandAcceptedKeeps99", AlternatingRun(1000 + 255), true, 99, Range(0, 98),
+                    std::vector<std::int32_t>(99, 352)}),
     [](const testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
 
 TEST(SearchWaves, StopsAtTheThreeThousandthAcceptedBlock) {
@@ -261,7 +262,8 @@ TEST_P(ReadFailureTest, StopsAndKeepsNothingOnlyWhenTheReadFailed) {
 // An accepted block (score 200) at offset 0, then crossing blocks scoring
 // below 200 for more than one read window.
 std::vector<std::uint8_t> AcceptedThenLongWalk() {
-  return Concat({Bytes(test::BlockScoring(200)), {0x10}, test::Repeated(test::FlatThen(0, 8), 70000)});
+  return Concat(
+      {Bytes(test::BlockScoring(200)), {0x10}, test::Repeated(test::FlatThen(0, 8), 70000)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -270,10 +272,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadFailureCase{"FirstReadFails", AlternatingRun(400), 0, "Input/output error", {}, 0},
         // The walk shows the last block that crossed before the read came
         // back short, whether or not that was a failure.
-        ReadFailureCase{"LaterWindowFails", AcceptedThenLongWalk(), 66000, "Input/output error",
-                        {66000 - 256}, 0},
-        ReadFailureCase{"ShortReadWithoutErrorKeepsTheFound", AcceptedThenLongWalk(), 66000, "",
-                        {66000 - 256}, 1}),
+        ReadFailureCase{"LaterWindowFails",
+                        AcceptedThenLongWalk(),
+                        66000,
+                        "Input/output error",
+                        {66000 - 256},
+                        0},
+        ReadFailureCase{"ShortReadWithoutErrorKeepsTheFound",
+                        AcceptedThenLongWalk(),
+                        66000,
+                        "",
+                        {66000 - 256},
+                        1}),
     [](const testing::TestParamInfo<ReadFailureCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -18,12 +18,9 @@ struct CandidateCase {
 
 TEST(CandidateButtonsFor, DisablesEachDirectionAtItsLimit) {
   const CandidateCase cases[] = {
-      {"single candidate", 0, 1, false, false},
-      {"first of two", 0, 2, false, true},
-      {"second of two", 1, 2, true, false},
-      {"first of five", 0, 5, false, true},
-      {"middle of five", 2, 5, true, true},
-      {"last of five", 4, 5, true, false},
+      {"single candidate", 0, 1, false, false}, {"first of two", 0, 2, false, true},
+      {"second of two", 1, 2, true, false},     {"first of five", 0, 5, false, true},
+      {"middle of five", 2, 5, true, true},     {"last of five", 4, 5, true, false},
       {"last of 99", 98, 99, true, false},
   };
   for (const CandidateCase& c : cases) {

@@ -26,8 +26,7 @@ TEST(SliderPosition, TruncatesTheShareOfTheFile) {
       {"last block of one million bytes", 999744, 1000000, 9997},
       {"empty file, nothing to divide", 0, 0, 0},
       {"zero scale clamps to the end", 5, 0, kSliderMax},
-      {"position past the file clamps", std::numeric_limits<std::int32_t>::max(), 1000,
-       kSliderMax},
+      {"position past the file clamps", std::numeric_limits<std::int32_t>::max(), 1000, kSliderMax},
   };
   for (const SliderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -42,8 +41,8 @@ TEST(SliderPosition, NonFiniteScaleStaysInRange) {
 }
 
 TEST(SliderPosition, RisesWithThePositionAndStaysBelowTheEnd) {
-  for (std::int64_t size : {std::int64_t{256}, std::int64_t{300}, std::int64_t{10007},
-                            std::int64_t{999983}}) {
+  for (std::int64_t size :
+       {std::int64_t{256}, std::int64_t{300}, std::int64_t{10007}, std::int64_t{999983}}) {
     SCOPED_TRACE(size);
     const double scale = SliderScale(size);
     int previous = 0;

@@ -11,7 +11,9 @@ namespace wavelode::test {
 
 namespace {
 
-std::string Quoted(const std::wstring& text) { return "\"" + Utf8(text) + "\""; }
+std::string Quoted(const std::wstring& text) {
+  return "\"" + Utf8(text) + "\"";
+}
 
 const char* Caption(WaveScanButton button) {
   switch (button) {
@@ -45,7 +47,9 @@ std::string Hex(unsigned value) {
 
 }  // namespace
 
-std::string Utf8(const std::wstring& text) { return Utf8FromUtf16(text); }
+std::string Utf8(const std::wstring& text) {
+  return Utf8FromUtf16(text);
+}
 
 // Stands for the open file: its closing is a call of its own.
 class RecordingView::RecordedSource : public MemorySource {
@@ -101,8 +105,7 @@ std::string RecordingView::Describe() const {
   text += "\nview: " + viewContent_;
   text += "\nshown: " + shown_;
   text += "\npath " + Quoted(state_.m_strPathName) + ", name " + Quoted(state_.m_strOpenName) +
-          ", extension " + Quoted(state_.m_strFileExt) + ", title " +
-          Quoted(state_.m_strFileTitle);
+          ", extension " + Quoted(state_.m_strFileExt) + ", title " + Quoted(state_.m_strFileTitle);
   text += "\ncurrent " + std::to_string(state_.m_candidates.current) + ", count " +
           std::to_string(state_.m_candidates.count) + ", wave " + std::to_string(state_.m_nWave) +
           ", sources open " + std::to_string(openSources_) +

@@ -14,10 +14,18 @@ constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return r | (g << 8) | (b << 16);
 }
 
-int FirstX(const PixelRect& r) { return r.left; }
-int LastX(const PixelRect& r) { return r.right - 1; }
-int FirstY(const PixelRect& r) { return r.top; }
-int LastY(const PixelRect& r) { return r.bottom - 1; }
+int FirstX(const PixelRect& r) {
+  return r.left;
+}
+int LastX(const PixelRect& r) {
+  return r.right - 1;
+}
+int FirstY(const PixelRect& r) {
+  return r.top;
+}
+int LastY(const PixelRect& r) {
+  return r.bottom - 1;
+}
 
 TEST(WaveBarRect, TenPixelColumnsIn320x130) {
   for (int bar = 0; bar < 32; ++bar) {
@@ -78,8 +86,8 @@ TEST(WaveBarRect, StaysInsideTheClientArea) {
     for (int bar = 0; bar < 32; ++bar) {
       for (int sample = 0; sample <= 15; ++sample) {
         const PixelRect rect = WaveBarRect(bar, sample, size[0], size[1]);
-        SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1] << " bar " << bar
-                                        << " sample " << sample);
+        SCOPED_TRACE(testing::Message()
+                     << size[0] << "x" << size[1] << " bar " << bar << " sample " << sample);
         EXPECT_GE(rect.left, area.left);
         EXPECT_GE(rect.top, area.top);
         EXPECT_LE(rect.right, area.right);

@@ -112,7 +112,10 @@ void RunCases(const std::vector<CommandCase>& cases) {
 
 TEST(WaveScanCommands, BrowseAndSearch) {
   RunCases({
-      {"open dialog cancelled", {nullptr}, {}, {kBrowse},
+      {"open dialog cancelled",
+       {nullptr},
+       {},
+       {kBrowse},
        R"~(
 open dialog (filter "All (*.*)|*.*|", extension "", name "", hide read-only, prompt overwrite): cancelled
 )~",
@@ -125,7 +128,9 @@ path "", name "", extension "", title ""
 current 0, count 0, wave 0, sources open 0
 )~"},
       {"source that cannot open keeps the earlier candidates",
-       {LR"(C:\data\one.bin)", LR"(C:\data\missing.bin)"}, {kBrowse}, {kBrowse},
+       {LR"(C:\data\one.bin)", LR"(C:\data\missing.bin)"},
+       {kBrowse},
+       {kBrowse},
        R"~(
 open dialog (filter "All (*.*)|*.*|", extension "", name "", hide read-only, prompt overwrite): "C:\data\missing.bin"
 open source "C:\data\missing.bin": cannot open
@@ -139,7 +144,10 @@ shown: file "one.bin", wave "No.1", position "16 / 287", slider 555, candidate "
 path "C:\data\missing.bin", name "missing.bin", extension "bin", title "missing"
 current 0, count 1, wave 0, sources open 0
 )~"},
-      {"source of 2 GiB or more", {LR"(D:\huge.img)"}, {}, {kBrowse},
+      {"source of 2 GiB or more",
+       {LR"(D:\huge.img)"},
+       {},
+       {kBrowse},
        R"~(
 open dialog (filter "All (*.*)|*.*|", extension "", name "", hide read-only, prompt overwrite): "D:\huge.img"
 open source "D:\huge.img": too large
@@ -153,7 +161,10 @@ shown: file "", wave "", position "", slider 0, candidate "", score ""
 path "D:\huge.img", name "huge.img", extension "img", title "huge"
 current 0, count 0, wave 0, sources open 0
 )~"},
-      {"nothing found", {LR"(C:\data\text.bin)"}, {}, {kBrowse},
+      {"nothing found",
+       {LR"(C:\data\text.bin)"},
+       {},
+       {kBrowse},
        R"~(
 open dialog (filter "All (*.*)|*.*|", extension "", name "", hide read-only, prompt overwrite): "C:\data\text.bin"
 open source "C:\data\text.bin": 300 bytes
@@ -177,7 +188,9 @@ path "C:\data\text.bin", name "text.bin", extension "bin", title "text"
 current 0, count 0, wave 0, sources open 0
 )~"},
       {"empty source after a search keeps the earlier texts",
-       {LR"(C:\data\one.bin)", LR"(C:\data\empty.bin)"}, {kBrowse}, {kBrowse},
+       {LR"(C:\data\one.bin)", LR"(C:\data\empty.bin)"},
+       {kBrowse},
+       {kBrowse},
        R"~(
 open dialog (filter "All (*.*)|*.*|", extension "", name "", hide read-only, prompt overwrite): "C:\data\empty.bin"
 open source "C:\data\empty.bin": 0 bytes
@@ -201,7 +214,9 @@ path "C:\data\empty.bin", name "empty.bin", extension "bin", title "empty"
 current 0, count 0, wave 0, sources open 0
 )~"},
       {"read error after a search leaves nothing of either source",
-       {LR"(C:\data\one.bin)", LR"(C:\data\failing.bin)"}, {kBrowse}, {kBrowse},
+       {LR"(C:\data\one.bin)", LR"(C:\data\failing.bin)"},
+       {kBrowse},
+       {kBrowse},
        R"~(
 open dialog (filter "All (*.*)|*.*|", extension "", name "", hide read-only, prompt overwrite): "C:\data\failing.bin"
 open source "C:\data\failing.bin": 1255 bytes
@@ -225,7 +240,10 @@ shown: file "failing.bin", wave "No.1", position "344 / 1254", slider 2741, cand
 path "C:\data\failing.bin", name "failing.bin", extension "bin", title "failing"
 current 0, count 0, wave 0, sources open 0
 )~"},
-      {"one found", {LR"(C:\data\one.bin)"}, {}, {kBrowse},
+      {"one found",
+       {LR"(C:\data\one.bin)"},
+       {},
+       {kBrowse},
        R"~(
 open dialog (filter "All (*.*)|*.*|", extension "", name "", hide read-only, prompt overwrite): "C:\data\one.bin"
 open source "C:\data\one.bin": 288 bytes
@@ -267,7 +285,10 @@ shown: file "one.bin", wave "No.1", position "16 / 287", slider 555, candidate "
 path "C:\data\one.bin", name "one.bin", extension "bin", title "one"
 current 0, count 1, wave 0, sources open 0
 )~"},
-      {"two found", {LR"(C:\data\two.bin)"}, {}, {kBrowse},
+      {"two found",
+       {LR"(C:\data\two.bin)"},
+       {},
+       {kBrowse},
        R"~(
 open dialog (filter "All (*.*)|*.*|", extension "", name "", hide read-only, prompt overwrite): "C:\data\two.bin"
 open source "C:\data\two.bin": 257 bytes
@@ -309,7 +330,10 @@ shown: file "two.bin", wave "No.1", position "0 / 256", slider 0, candidate "第
 path "C:\data\two.bin", name "two.bin", extension "bin", title "two"
 current 0, count 2, wave 0, sources open 0
 )~"},
-      {"99 of 1000 found", {LR"(C:\data\many.bin)"}, {}, {kBrowse},
+      {"99 of 1000 found",
+       {LR"(C:\data\many.bin)"},
+       {},
+       {kBrowse},
        R"~(
 open dialog (filter "All (*.*)|*.*|", extension "", name "", hide read-only, prompt overwrite): "C:\data\many.bin"
 open source "C:\data\many.bin": 1255 bytes
@@ -356,7 +380,10 @@ current 0, count 99, wave 0, sources open 0
 
 TEST(WaveScanCommands, CandidateSteps) {
   RunCases({
-      {"previous at the first candidate", {LR"(C:\data\two.bin)"}, {kBrowse}, {kPrev},
+      {"previous at the first candidate",
+       {LR"(C:\data\two.bin)"},
+       {kBrowse},
+       {kPrev},
        R"~(
 disable 前候補
 enable 次候補
@@ -386,7 +413,10 @@ shown: file "two.bin", wave "No.1", position "0 / 256", slider 0, candidate "第
 path "C:\data\two.bin", name "two.bin", extension "bin", title "two"
 current 0, count 2, wave 0, sources open 0
 )~"},
-      {"next from wave 2 of candidate 1", {LR"(C:\data\two.bin)"}, {kBrowse, kPlus}, {kNext},
+      {"next from wave 2 of candidate 1",
+       {LR"(C:\data\two.bin)"},
+       {kBrowse, kPlus},
+       {kNext},
        R"~(
 enable 前候補
 disable 次候補
@@ -416,7 +446,10 @@ shown: file "two.bin", wave "No.1", position "1 / 256", slider 38, candidate "�
 path "C:\data\two.bin", name "two.bin", extension "bin", title "two"
 current 1, count 2, wave 0, sources open 0
 )~"},
-      {"next at the last candidate", {LR"(C:\data\two.bin)"}, {kBrowse, kNext}, {kNext},
+      {"next at the last candidate",
+       {LR"(C:\data\two.bin)"},
+       {kBrowse, kNext},
+       {kNext},
        R"~(
 enable 前候補
 disable 次候補
@@ -452,7 +485,10 @@ current 1, count 2, wave 0, sources open 0
 TEST(WaveScanCommands, WaveSteps) {
   const std::vector<Press> toWave8 = {kBrowse, kPlus, kPlus, kPlus, kPlus, kPlus, kPlus, kPlus};
   RunCases({
-      {"+1 from wave 1", {LR"(C:\data\one.bin)"}, {kBrowse}, {kPlus},
+      {"+1 from wave 1",
+       {LR"(C:\data\one.bin)"},
+       {kBrowse},
+       {kPlus},
        R"~(
 enable +1
 enable -1
@@ -468,7 +504,10 @@ shown: file "one.bin", wave "No.2", position "16 / 287", slider 555, candidate "
 path "C:\data\one.bin", name "one.bin", extension "bin", title "one"
 current 0, count 1, wave 1, sources open 0
 )~"},
-      {"+1 at wave 8", {LR"(C:\data\one.bin)"}, toWave8, {kPlus},
+      {"+1 at wave 8",
+       {LR"(C:\data\one.bin)"},
+       toWave8,
+       {kPlus},
        R"~(
 disable +1
 enable -1
@@ -484,7 +523,10 @@ shown: file "one.bin", wave "No.8", position "16 / 287", slider 555, candidate "
 path "C:\data\one.bin", name "one.bin", extension "bin", title "one"
 current 0, count 1, wave 7, sources open 0
 )~"},
-      {"-1 at wave 1", {LR"(C:\data\one.bin)"}, {kBrowse}, {kMinus},
+      {"-1 at wave 1",
+       {LR"(C:\data\one.bin)"},
+       {kBrowse},
+       {kMinus},
        R"~(
 enable +1
 disable -1
@@ -500,7 +542,10 @@ shown: file "one.bin", wave "No.1", position "16 / 287", slider 555, candidate "
 path "C:\data\one.bin", name "one.bin", extension "bin", title "one"
 current 0, count 1, wave 0, sources open 0
 )~"},
-      {"-1 from wave 8", {LR"(C:\data\one.bin)"}, toWave8, {kMinus},
+      {"-1 from wave 8",
+       {LR"(C:\data\one.bin)"},
+       toWave8,
+       {kMinus},
        R"~(
 enable +1
 enable -1
@@ -516,7 +561,10 @@ shown: file "one.bin", wave "No.7", position "16 / 287", slider 555, candidate "
 path "C:\data\one.bin", name "one.bin", extension "bin", title "one"
 current 0, count 1, wave 6, sources open 0
 )~"},
-      {"+1 when the view gives no device context", {LR"(C:\data\one.bin)"}, {kBrowse}, {kPlus},
+      {"+1 when the view gives no device context",
+       {LR"(C:\data\one.bin)"},
+       {kBrowse},
+       {kPlus},
        R"~(
 enable +1
 enable -1
@@ -537,7 +585,10 @@ current 0, count 1, wave 1, sources open 0
 
 TEST(WaveScanCommands, Save) {
   RunCases({
-      {"bank for .fxb", {LR"(C:\data\one.bin)", LR"(C:\out\one.fxb)"}, {kBrowse}, {kSave},
+      {"bank for .fxb",
+       {LR"(C:\data\one.bin)", LR"(C:\out\one.fxb)"},
+       {kBrowse},
+       {kSave},
        R"~(
 save dialog (filter "Plinkett Bank file (*.fxb)|*.fxb|Dump data file (*.dat)|*.dat|", extension "fxb", name "one", hide read-only, prompt overwrite): "C:\out\one.fxb"
 save "C:\out\one.fxb" as bank, 3484 bytes of the candidate at 16: saved
@@ -551,7 +602,10 @@ shown: file "one.bin", wave "No.1", position "16 / 287", slider 555, candidate "
 path "C:\out\one.fxb", name "one.bin", extension "fxb", title "one"
 current 0, count 1, wave 0, sources open 0
 )~"},
-      {"dump for .FXB", {LR"(C:\data\one.bin)", LR"(C:\out\ONE.FXB)"}, {kBrowse}, {kSave},
+      {"dump for .FXB",
+       {LR"(C:\data\one.bin)", LR"(C:\out\ONE.FXB)"},
+       {kBrowse},
+       {kSave},
        R"~(
 save dialog (filter "Plinkett Bank file (*.fxb)|*.fxb|Dump data file (*.dat)|*.dat|", extension "fxb", name "one", hide read-only, prompt overwrite): "C:\out\ONE.FXB"
 save "C:\out\ONE.FXB" as dump, 256 bytes of the candidate at 16: saved
@@ -583,7 +637,9 @@ path "C:\out\one.fxb", name "one.bin", extension "fxb", title "one"
 current 0, count 1, wave 0, sources open 0
 )~"},
       {"file cannot be written",
-       {LR"(C:\data\one.bin)", LR"(C:\locked\one.fxb)"}, {kBrowse}, {kSave},
+       {LR"(C:\data\one.bin)", LR"(C:\locked\one.fxb)"},
+       {kBrowse},
+       {kSave},
        R"~(
 save dialog (filter "Plinkett Bank file (*.fxb)|*.fxb|Dump data file (*.dat)|*.dat|", extension "fxb", name "one", hide read-only, prompt overwrite): "C:\locked\one.fxb"
 save "C:\locked\one.fxb" as bank, 3484 bytes of the candidate at 16: failed
@@ -597,7 +653,10 @@ shown: file "one.bin", wave "No.1", position "16 / 287", slider 555, candidate "
 path "C:\locked\one.fxb", name "one.bin", extension "fxb", title "one"
 current 0, count 1, wave 0, sources open 0
 )~"},
-      {"save dialog cancelled", {LR"(C:\data\one.bin)", nullptr}, {kBrowse}, {kSave},
+      {"save dialog cancelled",
+       {LR"(C:\data\one.bin)", nullptr},
+       {kBrowse},
+       {kSave},
        R"~(
 save dialog (filter "Plinkett Bank file (*.fxb)|*.fxb|Dump data file (*.dat)|*.dat|", extension "fxb", name "one", hide read-only, prompt overwrite): cancelled
 )~",

@@ -10,11 +10,13 @@ namespace driver {
 namespace {
 
 bool ReadWholeFile(const std::wstring& path, std::string* text) {
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   char buffer[4096];
   DWORD got = 0;
-  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text->append(buffer, got);
+  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    text->append(buffer, got);
   ::CloseHandle(file);
   return true;
 }
@@ -53,7 +55,8 @@ Expectation LoadExpectation(const std::wstring& path) {
     } else if (key == "candidate") {
       ExpectedCandidate candidate;
       std::string hex;
-      if (!(fields >> candidate.offset >> candidate.score >> hex) || !ParseSamples(hex, &candidate.samples)) {
+      if (!(fields >> candidate.offset >> candidate.score >> hex) ||
+          !ParseSamples(hex, &candidate.samples)) {
         return expectation;
       }
       expectation.candidates.push_back(candidate);

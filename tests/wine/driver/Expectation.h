@@ -17,7 +17,7 @@ struct ExpectedCandidate {
 struct Expectation {
   bool loaded = false;
   std::int64_t size = 0;
-  bool probed = false;       // some block passed the crossing test
+  bool probed = false;  // some block passed the crossing test
   std::int32_t lastProbe = 0;
   std::vector<ExpectedCandidate> candidates;  // best first
 };

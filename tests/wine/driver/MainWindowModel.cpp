@@ -37,7 +37,7 @@ const std::vector<int>& MainEdits() {
 
 const std::vector<ButtonState>& StartButtons() {
   static const std::vector<ButtonState> buttons = {
-      {IDC_BROWSE_SEARCH, true},   {IDOK, true},     {IDC_PREV_CANDIDATE, false},
+      {IDC_BROWSE_SEARCH, true},   {IDOK, true},      {IDC_PREV_CANDIDATE, false},
       {IDC_NEXT_CANDIDATE, false}, {IDC_SAVE, false}, {IDC_WAVE_PLUS, false},
       {IDC_WAVE_MINUS, false},
   };

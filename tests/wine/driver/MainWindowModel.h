@@ -34,5 +34,4 @@ struct ButtonState {
 // Right after the dialog opened: only browse-and-search and exit respond.
 const std::vector<ButtonState>& StartButtons();
 
-
 }  // namespace driver

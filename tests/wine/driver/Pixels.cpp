@@ -33,7 +33,8 @@ class DibCanvas {
   HDC dc() const { return dc_; }
   Image ToImage() const {
     ::GdiFlush();
-    Image image{width_, height_, std::vector<std::uint32_t>(static_cast<std::size_t>(width_) * height_)};
+    Image image{width_, height_,
+                std::vector<std::uint32_t>(static_cast<std::size_t>(width_) * height_)};
     if (bits_) std::memcpy(image.pixels.data(), bits_, image.pixels.size() * 4);
     for (std::uint32_t& pixel : image.pixels) pixel &= 0x00FFFFFF;
     return image;
@@ -72,8 +73,8 @@ RECT ClientRectOnScreen(HWND window) {
 Image RenderIcon(HICON icon, int size, std::uint32_t background) {
   DibCanvas canvas(size, size);
   // The DIB holds 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
-  HBRUSH brush = ::CreateSolidBrush(RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF,
-                                        background & 0xFF));
+  HBRUSH brush = ::CreateSolidBrush(
+      RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
   RECT all{0, 0, size, size};
   ::FillRect(canvas.dc(), &all, brush);
   ::DeleteObject(brush);
@@ -94,7 +95,8 @@ double BestMatchRatio(const Image& image, const Image& pattern) {
     for (int left = 0; left + pattern.width <= image.width; ++left) {
       std::size_t same = 0;
       for (int y = 0; y < pattern.height; ++y) {
-        for (int x = 0; x < pattern.width; ++x) same += image.At(left + x, top + y) == pattern.At(x, y);
+        for (int x = 0; x < pattern.width; ++x)
+          same += image.At(left + x, top + y) == pattern.At(x, y);
       }
       const double ratio = static_cast<double>(same) / static_cast<double>(pattern.pixels.size());
       if (ratio > best) best = ratio;

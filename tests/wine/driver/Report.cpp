@@ -30,7 +30,8 @@ bool Check(bool ok, const std::wstring& name, const std::wstring& detail) {
   return ok;
 }
 
-bool CheckEqual(const std::wstring& name, const std::wstring& actual, const std::wstring& expected) {
+bool CheckEqual(const std::wstring& name, const std::wstring& actual,
+                const std::wstring& expected) {
   return Check(actual == expected, name, L"got \"" + actual + L"\", want \"" + expected + L"\"");
 }
 

@@ -36,7 +36,8 @@ bool IsCentredOver(const RECT& inner, const RECT& outer) {
 void CheckControlsInOrder(HWND main) {
   const auto& expected = MainControls();
   std::size_t index = 0;
-  for (HWND child = ::GetWindow(main, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT), ++index) {
+  for (HWND child = ::GetWindow(main, GW_CHILD); child;
+       child = ::GetWindow(child, GW_HWNDNEXT), ++index) {
     if (index >= expected.size()) {
       Check(false, L"no control beyond the template's", L"extra " + ClassNameOf(child));
       return;
@@ -49,14 +50,16 @@ void CheckControlsInOrder(HWND main) {
                describe(::GetDlgCtrlID(child), ClassNameOf(child), ReadText(child)),
                describe(want.id, want.className, want.text));
   }
-  CheckEqual(L"control count", static_cast<long long>(index), static_cast<long long>(expected.size()));
+  CheckEqual(L"control count", static_cast<long long>(index),
+             static_cast<long long>(expected.size()));
 }
 
 // What must hold whenever no file was searched yet: at the start and after
 // the About box closed again.
 void CheckEmptyState(HWND main, const std::wstring& when) {
   for (int id : MainEdits()) {
-    CheckEqual(when + L": edit " + std::to_wstring(id) + L" is empty", ReadText(FindControl(main, id)), L"");
+    CheckEqual(when + L": edit " + std::to_wstring(id) + L" is empty",
+               ReadText(FindControl(main, id)), L"");
   }
   HWND list = FindControl(main, IDC_WAVE_LIST);
   CheckEqual(when + L": list is empty", SendWithTimeout(list, LB_GETCOUNT, 0, 0), 0);
@@ -68,14 +71,15 @@ void CheckEmptyState(HWND main, const std::wstring& when) {
   CheckEqual(when + L": trackbar tick count", SendWithTimeout(slider, TBM_GETNUMTICS, 0, 0), 11);
   // The ticks between the ends: 1000, 2000, ..., 9000.
   bool everyThousand = true;
-  for (int i = 0; i < 9; ++i) everyThousand &= SendWithTimeout(slider, TBM_GETTIC, i, 0) == 1000 * (i + 1);
+  for (int i = 0; i < 9; ++i)
+    everyThousand &= SendWithTimeout(slider, TBM_GETTIC, i, 0) == 1000 * (i + 1);
   Check(everyThousand, when + L": a tick every 1000");
   Check(::IsWindowEnabled(slider) != FALSE, when + L": trackbar enabled");
 
   for (const ButtonState& button : StartButtons()) {
     const bool enabled = ::IsWindowEnabled(FindControl(main, button.id)) != FALSE;
-    Check(enabled == button.enabled,
-          when + L": button " + std::to_wstring(button.id) + (button.enabled ? L" enabled" : L" disabled"));
+    Check(enabled == button.enabled, when + L": button " + std::to_wstring(button.id) +
+                                         (button.enabled ? L" enabled" : L" disabled"));
   }
   Check(FocusOf(main) == FindControl(main, IDC_BROWSE_SEARCH), when + L": focus on 1001",
         L"focus is on id " + std::to_wstring(::GetDlgCtrlID(FocusOf(main))));
@@ -86,7 +90,8 @@ HICON LoadProgramIcon(const std::wstring& appPath, int size) {
   HMODULE app = ::LoadLibraryExW(appPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!app) return nullptr;
   // LR_SHARED would tie the icon to the module; a copy outlives it.
-  HICON icon = static_cast<HICON>(::LoadImageW(app, MAKEINTRESOURCEW(128), IMAGE_ICON, size, size, 0));
+  HICON icon =
+      static_cast<HICON>(::LoadImageW(app, MAKEINTRESOURCEW(128), IMAGE_ICON, size, size, 0));
   ::FreeLibrary(app);
   return icon;
 }
@@ -173,7 +178,8 @@ void RunAboutOpen(const std::wstring& appPath) {
   const RECT client = ClientRectOnScreen(about);
   Print(L"rect about-caption " + std::to_wstring(aboutRect.left + 2) + L" " +
         std::to_wstring(aboutRect.top + 2) + L" " +
-        std::to_wstring((aboutRect.left + aboutRect.right) / 2) + L" " + std::to_wstring(client.top - 1));
+        std::to_wstring((aboutRect.left + aboutRect.right) / 2) + L" " +
+        std::to_wstring(client.top - 1));
   Print(L"rect about-version " + RectText(version));
 }
 
@@ -251,8 +257,8 @@ void RunEnd(const std::wstring& way) {
     DWORD result;  // the dialog result the process exits with
   };
   static const Ending kEndings[] = {
-      {L"exit-button", IDOK}, {L"close-box", IDCANCEL},     {L"wm-close", IDCANCEL},
-      {L"escape", IDCANCEL},  {L"enter-on-edit", IDOK},     {L"enter-on-list", IDOK},
+      {L"exit-button", IDOK}, {L"close-box", IDCANCEL}, {L"wm-close", IDCANCEL},
+      {L"escape", IDCANCEL},  {L"enter-on-edit", IDOK}, {L"enter-on-list", IDOK},
   };
   const Ending* ending = nullptr;
   for (const Ending& candidate : kEndings) {

@@ -32,7 +32,9 @@ HWND FileNameField(HWND fileDialog) {
   return FindControl(fileDialog, kExplorerNameId, L"Edit");
 }
 
-HWND DialogButton(HWND dialog, int id) { return FindControl(dialog, id, L"Button"); }
+HWND DialogButton(HWND dialog, int id) {
+  return FindControl(dialog, id, L"Button");
+}
 
 bool ChooseFile(HWND fileDialog, const std::wstring& path) {
   HWND field = FileNameField(fileDialog);
@@ -45,12 +47,14 @@ bool ChooseFile(HWND fileDialog, const std::wstring& path) {
 
 bool PressAndWaitClosed(HWND dialog, int buttonId, const std::wstring& what) {
   HWND button = DialogButton(dialog, buttonId);
-  if (!Check(button != nullptr, what + L": button " + std::to_wstring(buttonId) + L" is there")) return false;
+  if (!Check(button != nullptr, what + L": button " + std::to_wstring(buttonId) + L" is there"))
+    return false;
   Click(button);
   return Check(WaitForClosed(dialog, kStepMs), what + L": closes");
 }
 
-HWND ExpectMessageBox(HWND owner, const std::wstring& what, const std::wstring& text, BoxIcon icon) {
+HWND ExpectMessageBox(HWND owner, const std::wstring& what, const std::wstring& text,
+                      BoxIcon icon) {
   HWND box = WaitForOwnedDialog(owner, L"", kStepMs);
   if (!Check(box != nullptr, what + L": message box owned by the main dialog")) return nullptr;
   CheckEqual(what + L": caption", ReadText(box), kMainCaption);
@@ -61,13 +65,15 @@ HWND ExpectMessageBox(HWND owner, const std::wstring& what, const std::wstring& 
   if (Check(iconControl != nullptr, what + L": has an icon")) {
     const bool wantWarning = icon == BoxIcon::kExclamation;
     // The box can be found before it has painted its icon: wait as a person would.
-    WaitUntil([&] { return IconMatch(iconControl, wantWarning ? IDI_WARNING : IDI_INFORMATION) > 0.99; },
-              kStepMs);
+    WaitUntil(
+        [&] { return IconMatch(iconControl, wantWarning ? IDI_WARNING : IDI_INFORMATION) > 0.99; },
+        kStepMs);
     const double warning = IconMatch(iconControl, IDI_WARNING);
     const double information = IconMatch(iconControl, IDI_INFORMATION);
     const double want = wantWarning ? warning : information;
     const double other = wantWarning ? information : warning;
-    Check(want > 0.99 && other < want, what + (wantWarning ? L": exclamation icon" : L": information icon"),
+    Check(want > 0.99 && other < want,
+          what + (wantWarning ? L": exclamation icon" : L": information icon"),
           L"match " + std::to_wstring(want) + L", other icon " + std::to_wstring(other));
   }
   return box;

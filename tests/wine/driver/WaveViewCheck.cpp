@@ -6,14 +6,16 @@
 namespace driver {
 
 Image ExpectedWaveView(const int* samples32, int width, int height) {
-  Image image{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
+  Image image{width, height,
+              std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
   if (!samples32) return image;
   for (int i = 0; i < 32; ++i) {
     const int left = i * width / 32;
     const int right = (i + 1) * width / 32 - 1;
     const int top = height - samples32[i] * (height - 2) / 15 - 2;
     for (int y = top < 0 ? 0 : top; y < height; ++y) {
-      for (int x = left; x < right; ++x) image.pixels[static_cast<std::size_t>(y) * width + x] = kBarPixel;
+      for (int x = left; x < right; ++x)
+        image.pixels[static_cast<std::size_t>(y) * width + x] = kBarPixel;
     }
   }
   return image;
@@ -25,7 +27,8 @@ bool ViewShows(HWND view, const Image& expected, DWORD timeoutMs, std::wstring* 
   const bool same = WaitUntil(
       [&] {
         shot = CaptureScreen(area);
-        return shot.width == expected.width && shot.height == expected.height && shot.pixels == expected.pixels;
+        return shot.width == expected.width && shot.height == expected.height &&
+               shot.pixels == expected.pixels;
       },
       timeoutMs);
   if (same) return true;

@@ -111,7 +111,9 @@ LRESULT SendWithTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   return static_cast<LRESULT>(result);
 }
 
-void Click(HWND button) { ::PostMessageW(button, BM_CLICK, 0, 0); }
+void Click(HWND button) {
+  ::PostMessageW(button, BM_CLICK, 0, 0);
+}
 
 void PressKey(HWND window, UINT virtualKey) {
   const UINT scan = ::MapVirtualKeyW(virtualKey, 0);

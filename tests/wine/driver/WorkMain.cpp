@@ -13,6 +13,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring phase = argc > 1 ? argv[1] : L"";
   std::vector<std::wstring> args;
   for (int i = 2; i < argc; ++i) args.emplace_back(argv[i]);
-  if (!driver::RunWorkPhase(phase, args)) driver::Check(false, L"known phase", L"\"" + phase + L"\"");
+  if (!driver::RunWorkPhase(phase, args))
+    driver::Check(false, L"known phase", L"\"" + phase + L"\"");
   return driver::Summary();
 }

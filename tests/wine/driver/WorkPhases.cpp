@@ -36,10 +36,16 @@ std::wstring Expand(std::wstring text) {
   return text;
 }
 
-std::wstring NameOf(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
+std::wstring NameOf(const std::wstring& path) {
+  return path.substr(path.find_last_of(L'\\') + 1);
+}
 
-HWND Control(HWND main, int id) { return FindControl(main, id); }
-bool IsEnabled(HWND main, int id) { return ::IsWindowEnabled(Control(main, id)) != FALSE; }
+HWND Control(HWND main, int id) {
+  return FindControl(main, id);
+}
+bool IsEnabled(HWND main, int id) {
+  return ::IsWindowEnabled(Control(main, id)) != FALSE;
+}
 
 std::vector<std::wstring> ListLines(HWND main) {
   HWND list = Control(main, IDC_WAVE_LIST);
@@ -48,7 +54,8 @@ std::vector<std::wstring> ListLines(HWND main) {
   for (LRESULT i = 0; i < count; ++i) {
     const LRESULT length = SendWithTimeout(list, LB_GETTEXTLEN, i, 0);
     std::wstring line(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, L'\0');
-    const LRESULT copied = SendWithTimeout(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
+    const LRESULT copied =
+        SendWithTimeout(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
     line.resize(static_cast<std::size_t>(copied < 0 ? 0 : copied));
     lines.push_back(line);
   }
@@ -63,9 +70,11 @@ struct Snapshot {
   std::vector<bool> enabled;
 };
 
-const int kSnapshotTexts[] = {IDC_FILE_NAME, IDC_WAVE_NO, IDC_POSITION_TEXT, IDC_CANDIDATE_TEXT, IDC_SCORE_TEXT};
-const int kSnapshotButtons[] = {IDC_BROWSE_SEARCH, IDOK,          IDC_PREV_CANDIDATE, IDC_NEXT_CANDIDATE,
-                                IDC_SAVE,          IDC_WAVE_PLUS, IDC_WAVE_MINUS};
+const int kSnapshotTexts[] = {IDC_FILE_NAME, IDC_WAVE_NO, IDC_POSITION_TEXT, IDC_CANDIDATE_TEXT,
+                              IDC_SCORE_TEXT};
+const int kSnapshotButtons[] = {IDC_BROWSE_SEARCH,  IDOK,     IDC_PREV_CANDIDATE,
+                                IDC_NEXT_CANDIDATE, IDC_SAVE, IDC_WAVE_PLUS,
+                                IDC_WAVE_MINUS};
 
 Snapshot TakeSnapshot(HWND main) {
   Snapshot snapshot;
@@ -78,8 +87,8 @@ Snapshot TakeSnapshot(HWND main) {
 
 void CheckUnchanged(const Snapshot& before, const Snapshot& after, const std::wstring& what) {
   for (std::size_t i = 0; i < before.texts.size(); ++i) {
-    CheckEqual(what + L": text " + std::to_wstring(kSnapshotTexts[i]) + L" unchanged", after.texts[i],
-               before.texts[i]);
+    CheckEqual(what + L": text " + std::to_wstring(kSnapshotTexts[i]) + L" unchanged",
+               after.texts[i], before.texts[i]);
   }
   Check(after.lines == before.lines, what + L": list unchanged");
   CheckEqual(what + L": trackbar unchanged", after.slider, before.slider);
@@ -97,11 +106,16 @@ void CheckButtons(HWND main, const std::wstring& what, const Buttons& want) {
   const struct {
     int id;
     bool enabled;
-  } rows[] = {{IDC_PREV_CANDIDATE, want.previous}, {IDC_NEXT_CANDIDATE, want.next}, {IDC_SAVE, want.save},
-              {IDC_WAVE_PLUS, want.plus},     {IDC_WAVE_MINUS, want.minus}, {IDC_BROWSE_SEARCH, true}, {IDOK, true}};
+  } rows[] = {{IDC_PREV_CANDIDATE, want.previous},
+              {IDC_NEXT_CANDIDATE, want.next},
+              {IDC_SAVE, want.save},
+              {IDC_WAVE_PLUS, want.plus},
+              {IDC_WAVE_MINUS, want.minus},
+              {IDC_BROWSE_SEARCH, true},
+              {IDOK, true}};
   for (const auto& row : rows) {
-    Check(IsEnabled(main, row.id) == row.enabled,
-          what + L": button " + std::to_wstring(row.id) + (row.enabled ? L" enabled" : L" disabled"));
+    Check(IsEnabled(main, row.id) == row.enabled, what + L": button " + std::to_wstring(row.id) +
+                                                      (row.enabled ? L" enabled" : L" disabled"));
   }
 }
 
@@ -109,28 +123,36 @@ std::wstring CandidateText(int rank, std::size_t count) {
   return L"第" + std::to_wstring(rank + 1) + L"候補(全" + std::to_wstring(count) + L")";
 }
 
-std::wstring WaveNoText(int wave) { return L"No." + std::to_wstring(wave + 1); }
+std::wstring WaveNoText(int wave) {
+  return L"No." + std::to_wstring(wave + 1);
+}
 
 bool ViewIs(HWND main, const int* samples32, const std::wstring& what) {
   HWND view = Control(main, IDC_WAVE_VIEW);
   RECT client{};
   ::GetClientRect(view, &client);
   std::wstring detail;
-  const bool same = ViewShows(view, ExpectedWaveView(samples32, client.right, client.bottom), kStepMs, &detail);
-  return Check(same, what + L": view " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom) +
-                         (samples32 ? L" shows the bars" : L" is black"),
+  const bool same =
+      ViewShows(view, ExpectedWaveView(samples32, client.right, client.bottom), kStepMs, &detail);
+  return Check(same,
+               what + L": view " + std::to_wstring(client.right) + L"x" +
+                   std::to_wstring(client.bottom) + (samples32 ? L" shows the bars" : L" is black"),
                detail);
 }
 
 // Candidate `rank` (0-based) at wave `wave` (0-based), in every detail.
-void CheckShown(HWND main, const Expectation& expectation, int rank, int wave, const std::wstring& what) {
+void CheckShown(HWND main, const Expectation& expectation, int rank, int wave,
+                const std::wstring& what) {
   const ExpectedCandidate& candidate = expectation.candidates[static_cast<std::size_t>(rank)];
   const std::size_t count = expectation.candidates.size();
-  CheckEqual(what + L": candidate text", ReadText(Control(main, IDC_CANDIDATE_TEXT)), CandidateText(rank, count));
-  CheckEqual(what + L": score text", ReadText(Control(main, IDC_SCORE_TEXT)), std::to_wstring(candidate.score));
+  CheckEqual(what + L": candidate text", ReadText(Control(main, IDC_CANDIDATE_TEXT)),
+             CandidateText(rank, count));
+  CheckEqual(what + L": score text", ReadText(Control(main, IDC_SCORE_TEXT)),
+             std::to_wstring(candidate.score));
   CheckEqual(what + L": position text", ReadText(Control(main, IDC_POSITION_TEXT)),
              ExpectedPositionText(candidate.offset, expectation.size));
-  CheckEqual(what + L": trackbar", SendWithTimeout(Control(main, IDC_POSITION_SLIDER), TBM_GETPOS, 0, 0),
+  CheckEqual(what + L": trackbar",
+             SendWithTimeout(Control(main, IDC_POSITION_SLIDER), TBM_GETPOS, 0, 0),
              ExpectedSliderPosition(candidate.offset, expectation.size));
   CheckEqual(what + L": wave number", ReadText(Control(main, IDC_WAVE_NO)), WaveNoText(wave));
   const std::vector<std::wstring> lines = ListLines(main);
@@ -138,14 +160,13 @@ void CheckShown(HWND main, const Expectation& expectation, int rank, int wave, c
     bool allSame = true;
     for (int w = 0; w < 8; ++w) {
       if (lines[static_cast<std::size_t>(w)] != ExpectedWaveLine(candidate, w)) {
-        allSame = CheckEqual(what + L": list line " + std::to_wstring(w + 1), lines[static_cast<std::size_t>(w)],
-                             ExpectedWaveLine(candidate, w));
+        allSame = CheckEqual(what + L": list line " + std::to_wstring(w + 1),
+                             lines[static_cast<std::size_t>(w)], ExpectedWaveLine(candidate, w));
       }
     }
     if (allSame) Check(true, what + L": list lines");
   }
-  CheckButtons(main, what,
-               {rank > 0, rank < static_cast<int>(count) - 1, true, wave < 7, wave > 0});
+  CheckButtons(main, what, {rank > 0, rank < static_cast<int>(count) - 1, true, wave<7, wave> 0});
   ViewIs(main, &candidate.samples[static_cast<std::size_t>(wave * 32)], what);
 }
 
@@ -156,21 +177,25 @@ bool WaitForText(HWND main, int id, const std::wstring& text) {
 // Clicks an enabled button; a disabled one is a failure (Wine would still
 // run its handler).
 bool Press(HWND main, int id, const std::wstring& what) {
-  if (!Check(IsEnabled(main, id), what + L": button " + std::to_wstring(id) + L" can be pressed")) return false;
+  if (!Check(IsEnabled(main, id), what + L": button " + std::to_wstring(id) + L" can be pressed"))
+    return false;
   Click(Control(main, id));
   return true;
 }
 
-bool StepCandidate(HWND main, const Expectation& expectation, int id, int toRank, const std::wstring& what) {
+bool StepCandidate(HWND main, const Expectation& expectation, int id, int toRank,
+                   const std::wstring& what) {
   if (!Press(main, id, what)) return false;
-  return Check(WaitForText(main, IDC_CANDIDATE_TEXT, CandidateText(toRank, expectation.candidates.size())) &&
-                   WaitForText(main, IDC_WAVE_NO, WaveNoText(0)),
-               what + L": candidate " + std::to_wstring(toRank + 1) + L" comes up");
+  return Check(
+      WaitForText(main, IDC_CANDIDATE_TEXT, CandidateText(toRank, expectation.candidates.size())) &&
+          WaitForText(main, IDC_WAVE_NO, WaveNoText(0)),
+      what + L": candidate " + std::to_wstring(toRank + 1) + L" comes up");
 }
 
 bool StepWave(HWND main, int id, int toWave, const std::wstring& what) {
   if (!Press(main, id, what)) return false;
-  return Check(WaitForText(main, IDC_WAVE_NO, WaveNoText(toWave)), what + L": " + WaveNoText(toWave) + L" comes up");
+  return Check(WaitForText(main, IDC_WAVE_NO, WaveNoText(toWave)),
+               what + L": " + WaveNoText(toWave) + L" comes up");
 }
 
 HWND RequireMain() {
@@ -191,8 +216,8 @@ HWND OpenBrowseDialog(HWND main, const std::wstring& what) {
   if (!Press(main, IDC_BROWSE_SEARCH, what)) return nullptr;
   HWND dialog = WaitForOwnedDialog(main, L"", kStepMs);
   if (!Check(dialog != nullptr, what + L": open dialog owned by the main dialog")) return nullptr;
-  CheckEqual(what + L": open dialog filter", ReadText(FindControl(dialog, kFileTypeId, L"ComboBox")),
-             L"All (*.*)");
+  CheckEqual(what + L": open dialog filter",
+             ReadText(FindControl(dialog, kFileTypeId, L"ComboBox")), L"All (*.*)");
   HWND readOnly = FindControl(dialog, kReadOnlyBoxId);
   Check(!readOnly || !::IsWindowVisible(readOnly), what + L": no read-only check box");
   return dialog;
@@ -205,7 +230,8 @@ void RunOpenCancel() {
   HWND dialog = OpenBrowseDialog(main, L"open cancelled");
   if (!dialog) return;
   PressAndWaitClosed(dialog, IDCANCEL, L"open dialog");
-  Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs), L"open cancelled: window takes input");
+  Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs),
+        L"open cancelled: window takes input");
   CheckUnchanged(before, TakeSnapshot(main), L"open cancelled");
 }
 
@@ -220,8 +246,9 @@ void RunSearch(const std::wstring& file, const std::wstring& expectPath) {
   Check(ChooseFile(dialog, file) && WaitForClosed(dialog, kStepMs), what + L": file chosen");
 
   const bool found = !expectation.candidates.empty();
-  const std::wstring report = found ? L"波形データ候補が " + std::to_wstring(expectation.candidates.size()) + L"組あります"
-                                    : L"波形らしきデータは見つかりませんでした";
+  const std::wstring report =
+      found ? L"波形データ候補が " + std::to_wstring(expectation.candidates.size()) + L"組あります"
+            : L"波形らしきデータは見つかりませんでした";
   // The search runs before the report comes up.
   WaitForOwnedDialog(main, L"", kSearchMs);
   HWND box = ExpectMessageBox(main, what + L" report", report,
@@ -241,23 +268,28 @@ void RunSearch(const std::wstring& file, const std::wstring& expectPath) {
                SendWithTimeout(Control(main, IDC_POSITION_SLIDER), TBM_GETPOS, 0, 0),
                ExpectedSliderPosition(expectation.lastProbe, expectation.size));
   } else {
-    CheckEqual(what + L": position text kept", ReadText(Control(main, IDC_POSITION_TEXT)), positionBefore);
+    CheckEqual(what + L": position text kept", ReadText(Control(main, IDC_POSITION_TEXT)),
+               positionBefore);
   }
   PressAndWaitClosed(box, IDOK, what + L" report");
 
   if (found) {
     // Save is enabled only once the report was closed; the rest follows in
     // the same handler, before the window answers the next question.
-    Check(WaitUntil([&] { return IsEnabled(main, IDC_SAVE); }, kStepMs), what + L": Save enabled after the report");
+    Check(WaitUntil([&] { return IsEnabled(main, IDC_SAVE); }, kStepMs),
+          what + L": Save enabled after the report");
     CheckShown(main, expectation, 0, 0, what + L" best candidate");
   } else {
-    Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs), what + L": window takes input");
+    Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs),
+          what + L": window takes input");
     CheckButtons(main, what + L" nothing found", {false, false, false, false, false});
     CheckEqual(what + L": list stays empty", static_cast<long long>(ListLines(main).size()), 0);
     // Wave number, candidate and score texts are left from before.
     CheckEqual(what + L": wave number kept", ReadText(Control(main, IDC_WAVE_NO)), before.texts[1]);
-    CheckEqual(what + L": candidate text kept", ReadText(Control(main, IDC_CANDIDATE_TEXT)), before.texts[3]);
-    CheckEqual(what + L": score text kept", ReadText(Control(main, IDC_SCORE_TEXT)), before.texts[4]);
+    CheckEqual(what + L": candidate text kept", ReadText(Control(main, IDC_CANDIDATE_TEXT)),
+               before.texts[3]);
+    CheckEqual(what + L": score text kept", ReadText(Control(main, IDC_SCORE_TEXT)),
+               before.texts[4]);
     ViewIs(main, nullptr, what + L" nothing found");
   }
   // For the screenshot of the candidate on show.
@@ -298,7 +330,8 @@ void RunBrowse(const std::wstring& expectPath) {
 int ShownRank(HWND main, const Expectation& expectation) {
   const std::wstring text = ReadText(Control(main, IDC_CANDIDATE_TEXT));
   for (std::size_t rank = 0; rank < expectation.candidates.size(); ++rank) {
-    if (text == CandidateText(static_cast<int>(rank), expectation.candidates.size())) return static_cast<int>(rank);
+    if (text == CandidateText(static_cast<int>(rank), expectation.candidates.size()))
+      return static_cast<int>(rank);
   }
   return -1;
 }
@@ -307,7 +340,8 @@ void RunShow(const std::wstring& expectPath, int rank, int wave) {
   HWND main = RequireMain();
   const Expectation expectation = RequireExpectation(expectPath);
   if (!main || !expectation.loaded) return;
-  const std::wstring what = L"show candidate " + std::to_wstring(rank + 1) + L" " + WaveNoText(wave);
+  const std::wstring what =
+      L"show candidate " + std::to_wstring(rank + 1) + L" " + WaveNoText(wave);
   int current = ShownRank(main, expectation);
   if (!Check(current >= 0 && rank < static_cast<int>(expectation.candidates.size()),
              what + L": a candidate of this file is on show")) {
@@ -315,11 +349,14 @@ void RunShow(const std::wstring& expectPath, int rank, int wave) {
   }
   while (current != rank) {
     const int next = current < rank ? current + 1 : current - 1;
-    if (!StepCandidate(main, expectation, current < rank ? IDC_NEXT_CANDIDATE : IDC_PREV_CANDIDATE, next, what)) return;
+    if (!StepCandidate(main, expectation, current < rank ? IDC_NEXT_CANDIDATE : IDC_PREV_CANDIDATE,
+                       next, what))
+      return;
     current = next;
   }
   int shownWave = 0;
-  while (shownWave < 8 && ReadText(Control(main, IDC_WAVE_NO)) != WaveNoText(shownWave)) ++shownWave;
+  while (shownWave < 8 && ReadText(Control(main, IDC_WAVE_NO)) != WaveNoText(shownWave))
+    ++shownWave;
   while (shownWave != wave) {
     const int next = shownWave < wave ? shownWave + 1 : shownWave - 1;
     if (!StepWave(main, shownWave < wave ? IDC_WAVE_PLUS : IDC_WAVE_MINUS, next, what)) return;
@@ -338,12 +375,13 @@ void RunView(const std::vector<std::wstring>& args) {
     expectation = RequireExpectation(args[0]);
     const int rank = _wtoi(args[1].c_str()) - 1;
     const int wave = _wtoi(args[2].c_str()) - 1;
-    if (!expectation.loaded || rank < 0 || rank >= static_cast<int>(expectation.candidates.size()) || wave < 0 ||
-        wave > 7) {
+    if (!expectation.loaded || rank < 0 ||
+        rank >= static_cast<int>(expectation.candidates.size()) || wave < 0 || wave > 7) {
       Check(false, L"view phase arguments");
       return;
     }
-    samples = &expectation.candidates[static_cast<std::size_t>(rank)].samples[static_cast<std::size_t>(wave * 32)];
+    samples = &expectation.candidates[static_cast<std::size_t>(rank)]
+                   .samples[static_cast<std::size_t>(wave * 32)];
     what = L"view of candidate " + std::to_wstring(rank + 1) + L" " + WaveNoText(wave);
   }
   ViewIs(main, samples, what);
@@ -367,7 +405,8 @@ void RunOpenRefused(const std::wstring& file, const std::wstring& why) {
   if (why == L"missing") {
     text = L"指定したファイル：" + file + L" は，存在しません。";
   } else if (why == L"too-large") {
-    text = L"指定したファイル：" + file + L" は 2GB (2147483648 バイト) 以上あるため探索できません。";
+    text =
+        L"指定したファイル：" + file + L" は 2GB (2147483648 バイト) 以上あるため探索できません。";
   } else {
     Check(false, L"known refusal", why);
     return;
@@ -378,7 +417,8 @@ void RunOpenRefused(const std::wstring& file, const std::wstring& why) {
   Check(ChooseFile(dialog, file) && WaitForClosed(dialog, kStepMs), what + L": chosen");
   HWND box = ExpectMessageBox(main, what, text, BoxIcon::kExclamation);
   if (box) PressAndWaitClosed(box, IDOK, what + L" message");
-  Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs), what + L": window takes input");
+  Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs),
+        what + L": window takes input");
   CheckUnchanged(before, TakeSnapshot(main), what);
 }
 
@@ -391,11 +431,14 @@ void RunReadError(const std::wstring& file) {
   HWND dialog = OpenBrowseDialog(main, what);
   if (!dialog) return;
   Check(ChooseFile(dialog, file) && WaitForClosed(dialog, kStepMs), what + L": chosen");
-  HWND box = ExpectMessageBox(main, what, L"指定したファイル：" + file + L" 読み込みできません。", BoxIcon::kExclamation);
+  HWND box = ExpectMessageBox(main, what, L"指定したファイル：" + file + L" 読み込みできません。",
+                              BoxIcon::kExclamation);
   if (box) PressAndWaitClosed(box, IDOK, what + L" message");
-  Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs), what + L": window takes input");
+  Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs),
+        what + L": window takes input");
   Check(ListLines(main).empty(), what + L": no wave lines on show");
-  for (const int id : {IDC_PREV_CANDIDATE, IDC_NEXT_CANDIDATE, IDC_SAVE, IDC_WAVE_PLUS, IDC_WAVE_MINUS}) {
+  for (const int id :
+       {IDC_PREV_CANDIDATE, IDC_NEXT_CANDIDATE, IDC_SAVE, IDC_WAVE_PLUS, IDC_WAVE_MINUS}) {
     Check(!IsEnabled(main, id), what + L": button " + std::to_wstring(id) + L" disabled");
   }
 }
@@ -425,8 +468,10 @@ void RunSave(const std::vector<std::wstring>& args) {
     Check(ChooseFile(dialog, typed), what + L": name typed");
     if (prompt != L"none") {
       HWND question = WaitForOwnedDialog(dialog, L"", kStepMs);
-      if (!Check(question != nullptr, what + L": overwrite prompt owned by the save dialog")) return;
-      Check(DialogButton(question, kYesId) && DialogButton(question, kNoId), what + L": prompt asks yes or no");
+      if (!Check(question != nullptr, what + L": overwrite prompt owned by the save dialog"))
+        return;
+      Check(DialogButton(question, kYesId) && DialogButton(question, kNoId),
+            what + L": prompt asks yes or no");
       if (prompt == L"yes") {
         PressAndWaitClosed(question, kYesId, what + L" prompt");
       } else {
@@ -438,14 +483,16 @@ void RunSave(const std::vector<std::wstring>& args) {
     Check(WaitForClosed(dialog, kStepMs), what + L": save dialog closed");
     if (outcome == L"saved" || outcome == L"failed") {
       const bool saved = outcome == L"saved";
-      HWND box = ExpectMessageBox(main, what,
-                                  saved ? shownPath + L" に保存しました"
-                                        : L"指定したファイル：" + shownPath + L" 書き込みできません。",
-                                  saved ? BoxIcon::kInformation : BoxIcon::kExclamation);
+      HWND box =
+          ExpectMessageBox(main, what,
+                           saved ? shownPath + L" に保存しました"
+                                 : L"指定したファイル：" + shownPath + L" 書き込みできません。",
+                           saved ? BoxIcon::kInformation : BoxIcon::kExclamation);
       if (box) PressAndWaitClosed(box, IDOK, what + L" message");
     }
   }
-  Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs), what + L": window takes input");
+  Check(WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStepMs),
+        what + L": window takes input");
   // A save changes nothing on show.
   CheckUnchanged(before, TakeSnapshot(main), what);
 }

@@ -5,8 +5,10 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/HelpText.h"
 #include "cli/SaveCommand.h"
 #include "cli/ScanCommand.h"
+#include "cli/Version.h"
 #include "report/ExitStatus.h"
 
 namespace wavelode {
@@ -18,11 +20,11 @@ int RunCli(const std::vector<NativeArg>& args) {
   int status = kExitError;
   switch (request.command) {
     case CliCommand::kHelp:
-      console.Out(UsageText());
+      console.Out(request.helpTopic.empty() ? UsageText() : CommandHelp(request.helpTopic));
       status = kExitFound;
       break;
     case CliCommand::kVersion:
-      console.Out("wavelode-cli " WAVELODE_VERSION "\n");
+      console.Out("wavelode-cli " + std::string(ToolVersion()) + "\n");
       status = kExitFound;
       break;
     case CliCommand::kUsageError:
@@ -30,10 +32,10 @@ int RunCli(const std::vector<NativeArg>& args) {
       console.Err("Try 'wavelode-cli --help' for more information.\n");
       return kExitError;
     case CliCommand::kScan:
-      status = RunScan(request.files, request.json, console);
+      status = RunScan(request, console);
       break;
     case CliCommand::kSave:
-      status = RunSave(request.files.front(), request.rank, request.output, console);
+      status = RunSave(request, console);
       break;
   }
   // A report that did not reach its reader must not look like success.

@@ -1,0 +1,70 @@
+// The accepted-block walk over the public block tests, reading the source in
+// large overlapping windows so that no offset costs a read of its own.
+#include "search/AcceptedBlocks.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "search/WaveBlock.h"
+#include "search/WaveSearch.h"
+
+namespace wavelode {
+namespace {
+
+constexpr std::int64_t kWindowOffsets = 64 * 1024;
+constexpr std::int64_t kWindowBytes = kWindowOffsets + kBlockSize - 1;
+
+struct WalkScratch {
+  std::uint8_t window[kWindowBytes];
+  WaveBlock samples;
+};
+
+}  // namespace
+
+void VisitAcceptedBlocks(ByteSource& source, WaveLayout layout, AcceptedBlockSink& sink, ReadProgress* progress) {
+  const std::int64_t blockBytes = LayoutBlockBytes(layout);
+  const std::int64_t size = std::max<std::int64_t>(0, source.Size());
+  if (size < blockBytes) return;
+  const std::int64_t lastProbe = size - blockBytes;
+
+  const auto scratch = std::make_unique<WalkScratch>();
+  std::int64_t windowStart = 0;
+  std::int64_t windowEnd = 0;  // one past the last byte held
+  // Every byte from the probe offset up to here is a nibble (byte layout
+  // only), so each byte is looked at once however the probes move.
+  std::int64_t nibblesEnd = 0;
+  std::int64_t p = 0;
+
+  while (p <= lastProbe) {
+    if (p + blockBytes > windowEnd) {
+      const std::int64_t wanted = std::min(kWindowBytes, size - p);
+      windowStart = p;
+      windowEnd = p + static_cast<std::int64_t>(source.ReadAt(p, scratch->window, static_cast<std::size_t>(wanted)));
+      if (progress) progress->BytesRead(windowEnd);
+      if (p + blockBytes > windowEnd) return;  // the data ended early
+    }
+    const std::uint8_t* bytes = scratch->window + (p - windowStart);
+
+    if (layout == WaveLayout::kByte) {
+      // A block holding a byte above 15 fails, and so does every later block
+      // up to that byte's offset: go on just past it.
+      std::int64_t checked = std::max(nibblesEnd, p);
+      while (checked < p + blockBytes && IsNibble(scratch->window[checked - windowStart])) ++checked;
+      if (checked < p + blockBytes) {
+        p = checked + 1;
+        nibblesEnd = p;
+        continue;
+      }
+      nibblesEnd = checked;
+    }
+
+    UnpackBlock(layout, bytes, scratch->samples.data());
+    if (EveryWaveCrossesMid(scratch->samples.data())) {
+      const std::int32_t score = ScoreWaveBlock(scratch->samples.data());
+      if (score >= kAcceptScore) sink.Accept({p, score, scratch->samples.data()});
+    }
+    ++p;
+  }
+}
+
+}  // namespace wavelode

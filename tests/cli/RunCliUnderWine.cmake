@@ -1,6 +1,7 @@
 # Runs wavelode-cli.exe under Wine: the example scan must print the expected
 # report, a missing file must exit with status 2, a Japanese file name must
-# come through the wide command line, and a save must write a full bank.
+# come through the wide command line, a save must write a full bank, standard
+# input must read as binary, and saves into a folder must never overwrite.
 # Usage: cmake -DCLI=<exe> -DSOURCE_DIR=<repo> -DWORK_DIR=<dir> -P RunCliUnderWine.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -68,7 +69,29 @@ if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT bank_size EQUAL 3484 OR NOT dump_siz
   string(APPEND failures "save: exits ${rc}/${rc2}, sizes ${bank_size}/${dump_size} (want 3484/256), stderr '${err}${err2}'\n")
 endif()
 
+# 5. Standard input, byte for byte (no text-mode translation of 0x0D or 0x1A).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 wine ${CLI} scan --table -
+  INPUT_FILE ${SOURCE_DIR}/examples/example.bin
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REPLACE "\r\n" "\n" out "${out}")
+set(want "(standard input)\t1\t2345\t0x929\t732\n(standard input)\t2\t1024\t0x400\t640\n")
+string(APPEND want "(standard input)\t3\t4660\t0x1234\t640\n(standard input)\t4\t3584\t0xE00\t596\n")
+if(NOT rc EQUAL 0 OR NOT out STREQUAL want)
+  string(APPEND failures "scan - from example.bin: exit ${rc}, stderr '${err}', stdout:\n${out}\n")
+endif()
+
+# 6. Two saves of the same ranks into one folder: the second gets new names.
+file(MAKE_DIRECTORY ${WORK_DIR}/sets)
+run_cli(rc out err save examples/example.bin --rank 1,2 -d ${WORK_DIR}/sets)
+run_cli(rc2 out2 err2 save examples/example.bin --rank 1,2 -d ${WORK_DIR}/sets)
+file(GLOB saved RELATIVE ${WORK_DIR}/sets ${WORK_DIR}/sets/*)
+list(SORT saved)
+set(want_saved "example.bin-0x400-2.dat;example.bin-0x400.dat;example.bin-0x929-2.dat;example.bin-0x929.dat")
+if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT "${saved}" STREQUAL "${want_saved}")
+  string(APPEND failures "saves into a folder: exits ${rc}/${rc2}, files '${saved}', stderr '${err}${err2}'\n")
+endif()
+
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()
-message(STATUS "wavelode-cli.exe under Wine: scan, error status, Japanese name and save all as expected")
+message(STATUS "wavelode-cli.exe under Wine: scan, error status, Japanese name, saves, stdin and folder saves as expected")

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,8 @@ struct DifferentialCase {
 };
 
 std::vector<DifferentialCase> DifferentialSources();
+
+// Test listings show the case's name, not its bytes.
+inline void PrintTo(const DifferentialCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace wavelode::test

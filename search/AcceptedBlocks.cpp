@@ -31,7 +31,7 @@ void VisitAcceptedBlocks(ByteSource& source, WaveLayout layout, AcceptedBlockSin
   std::int64_t windowStart = 0;
   std::int64_t windowEnd = 0;  // one past the last byte held
   // Every byte from the probe offset up to here is a nibble (byte layout
-  // only), so each byte is looked at once however the probes move.
+  // only): a probe looks only at the bytes that entered its block since.
   std::int64_t nibblesEnd = 0;
   std::int64_t p = 0;
 
@@ -46,16 +46,21 @@ void VisitAcceptedBlocks(ByteSource& source, WaveLayout layout, AcceptedBlockSin
     const std::uint8_t* bytes = scratch->window + (p - windowStart);
 
     if (layout == WaveLayout::kByte) {
-      // A block holding a byte above 15 fails, and so does every later block
-      // up to that byte's offset: go on just past it.
-      std::int64_t checked = std::max(nibblesEnd, p);
-      while (checked < p + blockBytes && IsNibble(scratch->window[checked - windowStart])) ++checked;
-      if (checked < p + blockBytes) {
-        p = checked + 1;
-        nibblesEnd = p;
+      // Backwards, so that the highest byte above 15 is found first: every
+      // offset up to it would hold it, so the next probe starts just past it,
+      // and ordinary data costs one look per block length.
+      std::int64_t outOfRange = -1;
+      for (std::int64_t i = blockBytes - 1; i >= 0 && p + i >= nibblesEnd; --i) {
+        if (!IsNibble(bytes[i])) {
+          outOfRange = i;
+          break;
+        }
+      }
+      nibblesEnd = p + blockBytes;
+      if (outOfRange >= 0) {
+        p += outOfRange + 1;
         continue;
       }
-      nibblesEnd = checked;
     }
 
     UnpackBlock(layout, bytes, scratch->samples.data());

@@ -5,8 +5,8 @@
 
 namespace wavelode {
 
-const std::vector<OptionSpec>& CliOptionTable() {
-  static const std::vector<OptionSpec> table = {
+const std::vector<CliOption>& CliOptionTable() {
+  static const std::vector<CliOption> table = {
       {OptionId::kJson, "json", '\0', "", kForScan, "print one JSON document instead of text"},
       {OptionId::kTable, "table", '\0', "", kForScan,
        "print one line per set: file, rank, offset, hex offset\nand index, tab-separated (for large collections)"},

@@ -19,7 +19,7 @@ constexpr unsigned kForScan = 1u << 0;
 constexpr unsigned kForSave = 1u << 1;
 constexpr unsigned kForAny = kForScan | kForSave;
 
-struct OptionSpec {
+struct CliOption {
   OptionId id;
   std::string_view longName;   // without the leading "--"
   char shortName;              // '\0' when there is none
@@ -28,7 +28,7 @@ struct OptionSpec {
   std::string_view help;       // one or more lines, wrapped by the help text
 };
 
-const std::vector<OptionSpec>& CliOptionTable();
+const std::vector<CliOption>& CliOptionTable();
 
 // The names of the commands, as typed.
 constexpr std::string_view kScanName = "scan";

@@ -56,7 +56,7 @@ std::string OtherCommandName(CliCommand command) {
   return std::string(command == CliCommand::kScan ? kSaveName : kScanName);
 }
 
-std::string Shown(const OptionSpec& spec) { return "--" + std::string(spec.longName); }
+std::string Shown(const CliOption& option) { return "--" + std::string(option.longName); }
 
 // " (did you mean 'x'?)" when a known name is close, else `otherwise`.
 std::string DidYouMean(const std::string& suggestion, const std::string& otherwise = "") {
@@ -72,27 +72,27 @@ CliRequest UsageError(std::string message) {
 
 // What the options said beyond the request's own fields, for the checks at the end.
 struct Seen {
-  const OptionSpec* output = nullptr;  // --json, --table or -l
+  const CliOption* output = nullptr;  // --json, --table or -l
   bool window = false;
-  const OptionSpec* listingTuning = nullptr;  // --min-score or --limit
+  const CliOption* listingTuning = nullptr;  // --min-score or --limit
   bool layout = false;
   bool rank = false;
 };
 
 // Applies one option with its value; returns an error text, empty on success.
-std::string Apply(const OptionSpec& spec, const std::string& value, CliRequest& request, Seen& seen) {
+std::string Apply(const CliOption& option, const std::string& value, CliRequest& request, Seen& seen) {
   std::int64_t number = 0;
-  switch (spec.id) {
+  switch (option.id) {
     case OptionId::kHelp:
     case OptionId::kVersion:
       return "";  // handled before
     case OptionId::kJson:
     case OptionId::kTable:
     case OptionId::kFilesWithSets:
-      if (seen.output && seen.output->id != spec.id) return "choose one of --json, --table and --files-with-sets";
-      seen.output = &spec;
-      request.output = spec.id == OptionId::kJson    ? ScanOutput::kJson
-                       : spec.id == OptionId::kTable ? ScanOutput::kTable
+      if (seen.output && seen.output->id != option.id) return "choose one of --json, --table and --files-with-sets";
+      seen.output = &option;
+      request.output = option.id == OptionId::kJson    ? ScanOutput::kJson
+                       : option.id == OptionId::kTable ? ScanOutput::kTable
                                                      : ScanOutput::kFilesWithSets;
       return "";
     case OptionId::kRecursive:
@@ -116,12 +116,12 @@ std::string Apply(const OptionSpec& spec, const std::string& value, CliRequest& 
                std::to_string(kAcceptScore) + " (no block under it is accepted)";
       }
       request.listing.minScore = static_cast<std::int32_t>(number);
-      seen.listingTuning = &spec;
+      seen.listingTuning = &option;
       return "";
     case OptionId::kLimit:
       if (!ParseWhole(value, &number)) return "invalid limit '" + value + "': expected a whole number (0 lists every set)";
       request.listing.limit = number;
-      seen.listingTuning = &spec;
+      seen.listingTuning = &option;
       return "";
     case OptionId::kRank: {
       request.ranks.clear();
@@ -201,24 +201,24 @@ std::string CheckCombination(const CliRequest& request, const Seen& seen) {
   return "";
 }
 
-const OptionSpec* FindLong(std::string_view name, unsigned commands) {
-  for (const OptionSpec& spec : CliOptionTable()) {
-    if ((spec.commands & commands) && spec.longName == name) return &spec;
+const CliOption* FindLong(std::string_view name, unsigned commands) {
+  for (const CliOption& option : CliOptionTable()) {
+    if ((option.commands & commands) && option.longName == name) return &option;
   }
   return nullptr;
 }
 
-const OptionSpec* FindShort(char name, unsigned commands) {
-  for (const OptionSpec& spec : CliOptionTable()) {
-    if ((spec.commands & commands) && spec.shortName != '\0' && spec.shortName == name) return &spec;
+const CliOption* FindShort(char name, unsigned commands) {
+  for (const CliOption& option : CliOptionTable()) {
+    if ((option.commands & commands) && option.shortName != '\0' && option.shortName == name) return &option;
   }
   return nullptr;
 }
 
 std::string UnknownOption(const std::string& typed, CliCommand command) {
   std::vector<std::string> names;
-  for (const OptionSpec& spec : CliOptionTable()) {
-    if (spec.commands & CommandBit(command)) names.push_back(Shown(spec));
+  for (const CliOption& option : CliOptionTable()) {
+    if (option.commands & CommandBit(command)) names.push_back(Shown(option));
   }
   const std::vector<std::string_view> known(names.begin(), names.end());
   const std::string name = typed.substr(0, typed.find('='));
@@ -310,26 +310,26 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
     // bundled ("-lr"), and a short option's value may follow it directly.
     // Option names are ASCII, so an index into `arg` before a value is the
     // same index into `native`, whose values keep the platform's form.
-    std::vector<std::pair<const OptionSpec*, NativeArg>> given;
+    std::vector<std::pair<const CliOption*, NativeArg>> given;
     if (arg[1] == '-') {
       const std::size_t equals = arg.find('=');
-      const OptionSpec* spec = FindLong(arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2),
+      const CliOption* option = FindLong(arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2),
                                         forCommand);
-      if (!spec) return UsageError(UnknownOption(arg, request.command));
+      if (!option) return UsageError(UnknownOption(arg, request.command));
       NativeArg value;
-      if (spec->valueName.empty()) {
-        if (equals != std::string::npos) return UsageError("option " + Shown(*spec) + " takes no value");
+      if (option->valueName.empty()) {
+        if (equals != std::string::npos) return UsageError("option " + Shown(*option) + " takes no value");
       } else if (equals != std::string::npos) {
         value = native.substr(equals + 1);
       } else {
         if (i + 1 >= args.size()) return UsageError("option " + arg + " needs a value");
         value = args[++i];
       }
-      given.emplace_back(spec, value);
+      given.emplace_back(option, value);
     } else {
       for (std::size_t k = 1; k < arg.size(); ++k) {
-        const OptionSpec* spec = FindShort(arg[k], forCommand);
-        if (!spec) {
+        const CliOption* option = FindShort(arg[k], forCommand);
+        if (!option) {
           const std::string shortName = std::string("-") + arg[k];
           if (FindShort(arg[k], kForAny)) {
             return UsageError("option " + shortName + " belongs to " + OtherCommandName(request.command) + ", not " +
@@ -337,8 +337,8 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
           }
           return UsageError("unknown option '" + shortName + "'");
         }
-        if (spec->valueName.empty()) {
-          given.emplace_back(spec, NativeArg());
+        if (option->valueName.empty()) {
+          given.emplace_back(option, NativeArg());
           continue;
         }
         NativeArg value = native.substr(k + 1);
@@ -346,16 +346,16 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
           if (i + 1 >= args.size()) return UsageError("option -" + std::string(1, arg[k]) + " needs a value");
           value = args[++i];
         }
-        given.emplace_back(spec, value);
+        given.emplace_back(option, value);
         break;
       }
     }
 
-    for (const auto& [spec, value] : given) {
-      const std::string error = Apply(*spec, Utf8(value), request, seen);
+    for (const auto& [option, value] : given) {
+      const std::string error = Apply(*option, Utf8(value), request, seen);
       if (!error.empty()) return UsageError(error);
-      if (spec->id == OptionId::kOutput) request.outputFile = value;
-      if (spec->id == OptionId::kDirectory) request.outputDirectory = value;
+      if (option->id == OptionId::kOutput) request.outputFile = value;
+      if (option->id == OptionId::kDirectory) request.outputDirectory = value;
     }
   }
 

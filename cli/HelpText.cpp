@@ -38,19 +38,19 @@ constexpr std::string_view kHowSetsAreChosen =
 
 std::string OptionLines(unsigned command) {
   std::string text = "Options:\n";
-  for (const OptionSpec& spec : CliOptionTable()) {
-    if (!(spec.commands & command)) continue;
+  for (const CliOption& option : CliOptionTable()) {
+    if (!(option.commands & command)) continue;
     std::string head = "  ";
-    head += spec.shortName != '\0' ? std::string("-") + spec.shortName + ", " : "    ";
-    head += "--" + std::string(spec.longName);
-    if (!spec.valueName.empty()) head += " " + std::string(spec.valueName);
+    head += option.shortName != '\0' ? std::string("-") + option.shortName + ", " : "    ";
+    head += "--" + std::string(option.longName);
+    if (!option.valueName.empty()) head += " " + std::string(option.valueName);
     // A long head gets its description on the next line.
     if (head.size() + 2 > kHelpColumn) {
       text += head + "\n" + std::string(kHelpColumn, ' ');
     } else {
       text += head + std::string(kHelpColumn - head.size(), ' ');
     }
-    for (char c : spec.help) {
+    for (char c : option.help) {
       text += c;
       if (c == '\n') text += std::string(kHelpColumn, ' ');
     }

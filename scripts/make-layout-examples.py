@@ -18,9 +18,9 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("make_example", os.path.join(HERE, "make-example.py"))
-example = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(example)
+found = importlib.util.spec_from_file_location("make_example", os.path.join(HERE, "make-example.py"))
+example = importlib.util.module_from_spec(found)
+found.loader.exec_module(example)
 
 PACKED_BLOCK = example.BLOCK // 2
 FILE_SIZE = 3072

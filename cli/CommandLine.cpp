@@ -1,44 +1,66 @@
-// Option parsing by hand: the options are few, and the same code must read
-// narrow arguments on Linux and wide ones on Windows.
+// Option parsing driven by the option table: the command comes first, and
+// decides which options exist (and what a short name means).
 #include "cli/CommandLine.h"
 
 #include <cstddef>
+#include <string_view>
 
 #include "base/Utf8Text.h"
+#include "cli/CliOptions.h"
+#include "cli/Suggest.h"
+#include "search/WaveSearch.h"
 
 namespace wavelode {
 namespace {
 
-// Arguments are compared with ASCII literals; any non-ASCII unit differs.
-bool Equals(const NativeArg& arg, const char* literal) {
-  std::size_t i = 0;
-  for (; literal[i] != '\0'; ++i) {
-    if (i >= arg.size() || arg[i] != static_cast<NativeArg::value_type>(literal[i])) return false;
-  }
-  return i == arg.size();
-}
+// Numbers longer than this are refused rather than allowed to overflow.
+constexpr std::size_t kMaxDigits = 10;
 
-bool StartsWith(const NativeArg& arg, const char* literal) {
-  for (std::size_t i = 0; literal[i] != '\0'; ++i) {
-    if (i >= arg.size() || arg[i] != static_cast<NativeArg::value_type>(literal[i])) return false;
+std::string Utf8(const NativeArg& arg) { return PathForDisplay(std::filesystem::path(arg)); }
+
+bool ParseWhole(std::string_view text, std::int64_t* value) {
+  if (text.empty() || text.size() > kMaxDigits) return false;
+  std::int64_t result = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + (c - '0');
   }
+  *value = result;
   return true;
 }
 
-std::string ForMessage(const NativeArg& arg) { return PathForDisplay(std::filesystem::path(arg)); }
-
-// A rank is a plain positive decimal number; anything else is refused
-// rather than read as far as it goes.
-bool ParseRank(const NativeArg& text, int* rank) {
-  if (text.empty() || text.size() > 9) return false;
-  int value = 0;
-  for (auto unit : text) {
-    if (unit < '0' || unit > '9') return false;
-    value = value * 10 + static_cast<int>(unit - '0');
+// Decimal, or "0x" and hex digits: the forms the reports print offsets in.
+bool ParseOffset(std::string_view text, std::int64_t* value) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    if (text.size() > 2 + 8) return false;
+    std::int64_t result = 0;
+    for (char c : text.substr(2)) {
+      int digit = -1;
+      if (c >= '0' && c <= '9') digit = c - '0';
+      if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+      if (digit < 0) return false;
+      result = result * 16 + digit;
+    }
+    *value = result;
+    return true;
   }
-  if (value < 1) return false;
-  *rank = value;
-  return true;
+  return ParseWhole(text, value);
+}
+
+unsigned CommandBit(CliCommand command) { return command == CliCommand::kScan ? kForScan : kForSave; }
+
+std::string_view CommandName(CliCommand command) { return command == CliCommand::kScan ? kScanName : kSaveName; }
+
+std::string OtherCommandName(CliCommand command) {
+  return std::string(command == CliCommand::kScan ? kSaveName : kScanName);
+}
+
+std::string Shown(const CliOption& option) { return "--" + std::string(option.longName); }
+
+// " (did you mean 'x'?)" when a known name is close, else `otherwise`.
+std::string DidYouMean(const std::string& suggestion, const std::string& otherwise = "") {
+  return suggestion.empty() ? otherwise : " (did you mean '" + suggestion + "'?)";
 }
 
 CliRequest UsageError(std::string message) {
@@ -48,117 +70,298 @@ CliRequest UsageError(std::string message) {
   return request;
 }
 
-}  // namespace
+// What the options said beyond the request's own fields, for the checks at the end.
+struct Seen {
+  const CliOption* output = nullptr;  // --json, --table or -l
+  bool window = false;
+  const CliOption* listingTuning = nullptr;  // --min-score or --limit
+  bool layout = false;
+  bool rank = false;
+};
 
-CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
-  CliRequest request;
-  bool haveCommand = false;
-  bool haveRank = false;
-  bool haveOutput = false;
-  bool optionsEnded = false;
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const NativeArg& arg = args[i];
-    const bool looksLikeOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-
-    if (looksLikeOption && Equals(arg, "--")) {
-      optionsEnded = true;
-      continue;
-    }
-    if (looksLikeOption && (Equals(arg, "--help") || Equals(arg, "-h"))) {
-      request.command = CliCommand::kHelp;
-      return request;
-    }
-    if (looksLikeOption && Equals(arg, "--version")) {
-      request.command = CliCommand::kVersion;
-      return request;
-    }
-    if (looksLikeOption) {
-      // Value options accept "--name VALUE", "--name=VALUE" and "-x VALUE".
-      NativeArg value;
-      bool isRank = false, isOutput = false;
-      if (Equals(arg, "--rank") || Equals(arg, "-r") || Equals(arg, "--output") || Equals(arg, "-o")) {
-        isRank = Equals(arg, "--rank") || Equals(arg, "-r");
-        isOutput = !isRank;
-        if (i + 1 >= args.size()) return UsageError("option " + ForMessage(arg) + " needs a value");
-        value = args[++i];
-      } else if (StartsWith(arg, "--rank=")) {
-        isRank = true;
-        value = arg.substr(7);
-      } else if (StartsWith(arg, "--output=")) {
-        isOutput = true;
-        value = arg.substr(9);
-      } else if (Equals(arg, "--json")) {
-        request.json = true;
-        continue;
-      } else {
-        return UsageError("unknown option " + ForMessage(arg));
+// Applies one option with its value; returns an error text, empty on success.
+std::string Apply(const CliOption& option, const std::string& value, CliRequest& request, Seen& seen) {
+  std::int64_t number = 0;
+  switch (option.id) {
+    case OptionId::kHelp:
+    case OptionId::kVersion:
+      return "";  // handled before
+    case OptionId::kJson:
+    case OptionId::kTable:
+    case OptionId::kFilesWithSets:
+      if (seen.output && seen.output->id != option.id) return "choose one of --json, --table and --files-with-sets";
+      seen.output = &option;
+      request.output = option.id == OptionId::kJson    ? ScanOutput::kJson
+                       : option.id == OptionId::kTable ? ScanOutput::kTable
+                                                     : ScanOutput::kFilesWithSets;
+      return "";
+    case OptionId::kRecursive:
+      request.recursive = true;
+      return "";
+    case OptionId::kWindow:
+      seen.window = true;
+      request.listing.mode = ListingMode::kWindow;
+      return "";
+    case OptionId::kLayout:
+      if (!LayoutFromName(value, &request.listing.layout)) {
+        return "invalid layout '" + value + "'" +
+               DidYouMean(ClosestName(value, {"byte", "packed-hi", "packed-lo"}),
+                          " (expected byte, packed-hi or packed-lo)");
       }
-      if (isRank) {
-        if (!ParseRank(value, &request.rank)) {
-          return UsageError("invalid rank '" + ForMessage(value) + "': expected a whole number from 1");
+      seen.layout = request.listing.layout != WaveLayout::kByte;
+      return "";
+    case OptionId::kMinScore:
+      if (!ParseWhole(value, &number) || number < kAcceptScore || number > INT32_MAX) {
+        return "invalid index threshold '" + value + "': expected a whole number from " +
+               std::to_string(kAcceptScore) + " (no block under it is accepted)";
+      }
+      request.listing.minScore = static_cast<std::int32_t>(number);
+      seen.listingTuning = &option;
+      return "";
+    case OptionId::kLimit:
+      if (!ParseWhole(value, &number)) return "invalid limit '" + value + "': expected a whole number (0 lists every set)";
+      request.listing.limit = number;
+      seen.listingTuning = &option;
+      return "";
+    case OptionId::kRank: {
+      request.ranks.clear();
+      std::size_t start = 0;
+      for (;;) {
+        const std::size_t comma = value.find(',', start);
+        const std::string item = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!ParseWhole(item, &number) || number < 1 || number > INT32_MAX) {
+          return "invalid rank '" + item + "': expected a whole number from 1";
         }
-        haveRank = true;
+        for (int earlier : request.ranks) {
+          if (earlier == number) return "rank " + item + " is given twice";
+        }
+        request.ranks.push_back(static_cast<int>(number));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
       }
-      if (isOutput) {
-        if (value.empty()) return UsageError("the output file name is empty");
-        request.output = value;
-        haveOutput = true;
-      }
-      continue;
+      seen.rank = true;
+      return "";
     }
-
-    if (!haveCommand) {
-      haveCommand = true;
-      if (Equals(arg, "scan")) {
-        request.command = CliCommand::kScan;
-      } else if (Equals(arg, "save")) {
-        request.command = CliCommand::kSave;
-      } else {
-        return UsageError("unknown command '" + ForMessage(arg) + "' (expected scan or save)");
+    case OptionId::kAll:
+      request.allRanks = true;
+      return "";
+    case OptionId::kOffset:
+      if (!ParseOffset(value, &number) || number >= kMaxSourceSize) {
+        return "invalid offset '" + value + "': expected a decimal number, or 0x and hex digits, under 2 GiB";
       }
-      continue;
-    }
-    if (arg.empty()) return UsageError("an empty file name was given");
-    request.files.emplace_back(arg);
+      request.offset = number;
+      return "";
+    case OptionId::kOutput:
+      if (value.empty()) return "the output file name is empty";
+      return "";
+    case OptionId::kDirectory:
+      if (value.empty()) return "the directory name is empty";
+      return "";
+    case OptionId::kBank:
+      request.banks = true;
+      return "";
   }
+  return "";
+}
 
-  if (!haveCommand) return UsageError("no command given (expected scan or save)");
+// Checks what no single option can: combinations and what is missing.
+std::string CheckCombination(const CliRequest& request, const Seen& seen) {
+  if (seen.window && seen.layout) {
+    return "--window reads one sample per byte: it cannot be used with --layout " +
+           std::string(LayoutName(request.listing.layout));
+  }
+  if (seen.window && seen.listingTuning) {
+    return Shown(*seen.listingTuning) + " does not apply to --window, which lists the window's best 99";
+  }
+  int stdinCount = 0;
+  for (const auto& input : request.inputs) stdinCount += input == "-" ? 1 : 0;
+  if (stdinCount > 1) return "standard input (-) can be read only once";
+
   if (request.command == CliCommand::kScan) {
-    if (request.files.empty()) return UsageError("scan needs at least one file");
-    if (haveRank || haveOutput) return UsageError("--rank and --output belong to save, not scan");
-  } else {
-    if (request.files.size() != 1) return UsageError("save needs exactly one file");
-    if (!haveOutput) return UsageError("save needs --output FILE");
-    if (request.json) return UsageError("--json belongs to scan, not save");
+    if (request.inputs.empty()) return "scan needs at least one file (or a folder with -r, or - for standard input)";
+    return "";
+  }
+  if (request.inputs.size() != 1) return "save needs exactly one file";
+  if (request.offset && (seen.rank || request.allRanks)) {
+    return "--offset saves the block at that offset: it cannot be combined with --rank or --all";
+  }
+  if (request.offset && (seen.window || seen.listingTuning)) {
+    return "--offset saves the block at that offset without searching: --window, --min-score and --limit do not "
+           "apply";
+  }
+  if (seen.rank && request.allRanks) return "--rank and --all cannot be combined";
+  const bool toFile = !request.outputFile.empty();
+  const bool toDirectory = !request.outputDirectory.empty();
+  if (!toFile && !toDirectory) return "save needs --output FILE or --directory DIR";
+  if (toFile && toDirectory) return "--output and --directory cannot be combined";
+  if (toFile && (request.allRanks || request.ranks.size() > 1)) return "several sets need --directory DIR, not --output";
+  if (request.banks && !toDirectory) {
+    return "--bank applies to --directory: with --output the name's extension chooses the format";
+  }
+  return "";
+}
+
+const CliOption* FindLong(std::string_view name, unsigned commands) {
+  for (const CliOption& option : CliOptionTable()) {
+    if ((option.commands & commands) && option.longName == name) return &option;
+  }
+  return nullptr;
+}
+
+const CliOption* FindShort(char name, unsigned commands) {
+  for (const CliOption& option : CliOptionTable()) {
+    if ((option.commands & commands) && option.shortName != '\0' && option.shortName == name) return &option;
+  }
+  return nullptr;
+}
+
+std::string UnknownOption(const std::string& typed, CliCommand command) {
+  std::vector<std::string> names;
+  for (const CliOption& option : CliOptionTable()) {
+    if (option.commands & CommandBit(command)) names.push_back(Shown(option));
+  }
+  const std::vector<std::string_view> known(names.begin(), names.end());
+  const std::string name = typed.substr(0, typed.find('='));
+  const std::string elsewhere =
+      typed.size() > 2 && typed[1] == '-' && FindLong(name.substr(2), kForAny) ? name : "";
+  if (!elsewhere.empty()) {
+    return "option " + elsewhere + " belongs to " + OtherCommandName(command) + ", not " +
+           std::string(CommandName(command));
+  }
+  return "unknown option '" + typed + "'" + DidYouMean(ClosestName(name, known));
+}
+
+CliRequest ParseHelp(const std::vector<NativeArg>& args) {
+  CliRequest request;
+  request.command = CliCommand::kHelp;
+  if (args.size() > 2) return UsageError("help takes one command name at most");
+  if (args.size() == 2) {
+    const std::string topic = Utf8(args[1]);
+    if (topic != kScanName && topic != kSaveName) {
+      return UsageError("no help for '" + topic + "'" +
+                        DidYouMean(ClosestName(topic, {kScanName, kSaveName}), " (the commands are scan and save)"));
+    }
+    request.helpTopic = topic;
   }
   return request;
 }
 
-std::string UsageText() {
-  return "Usage:\n"
-         "  wavelode-cli scan FILE... [--json]\n"
-         "  wavelode-cli save FILE --output OUT [--rank N]\n"
-         "\n"
-         "Searches files for sets of eight 32-sample, 4-bit waveforms (256-byte\n"
-         "blocks) and ranks them by how wave-like they look.\n"
-         "\n"
-         "  scan          list every candidate of each FILE: rank, offset, score\n"
-         "                and its eight waves\n"
-         "  save          write candidate N of FILE to OUT: a preset bank when OUT\n"
-         "                ends in .fxb (lower case), else the raw 256-byte dump\n"
-         "\n"
-         "Options:\n"
-         "  --json        scan: print one JSON document instead of text\n"
-         "  -r, --rank N  save: the candidate to write, 1 = best (default 1)\n"
-         "  -o, --output OUT\n"
-         "                save: the file to write\n"
-         "  --            end of options; later arguments are file names\n"
-         "  -h, --help    show this help\n"
-         "  --version     show the version\n"
-         "\n"
-         "Exit status: 0 when some file had candidates (save: when it was\n"
-         "written), 1 when none had, 2 on any error.\n";
+}  // namespace
+
+CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
+  if (args.empty()) return UsageError("no command given (expected scan, save or help)");
+  const std::string first = Utf8(args[0]);
+  CliRequest request;
+  if (first == "--help" || first == "-h") {
+    request.command = CliCommand::kHelp;
+    return request;
+  }
+  if (first == "--version") {
+    request.command = CliCommand::kVersion;
+    return request;
+  }
+  if (first == kHelpName) return ParseHelp(args);
+  if (first == kScanName) {
+    request.command = CliCommand::kScan;
+  } else if (first == kSaveName) {
+    request.command = CliCommand::kSave;
+  } else if (!first.empty() && first[0] == '-') {
+    return UsageError("the command comes first: wavelode-cli scan|save [OPTIONS] FILE...");
+  } else {
+    return UsageError("unknown command '" + first + "'" +
+                      DidYouMean(ClosestName(first, {kScanName, kSaveName, kHelpName}), " (expected scan, save or help)"));
+  }
+  const unsigned forCommand = CommandBit(request.command);
+
+  // Help and version win over anything else on the line, wherever they are.
+  bool ended = false;
+  for (std::size_t i = 1; i < args.size() && !ended; ++i) {
+    const std::string arg = Utf8(args[i]);
+    ended = arg == "--";
+    if (arg == "--help" || arg == "-h") {
+      CliRequest help;
+      help.command = CliCommand::kHelp;
+      help.helpTopic = std::string(CommandName(request.command));
+      return help;
+    }
+    if (arg == "--version") {
+      CliRequest version;
+      version.command = CliCommand::kVersion;
+      return version;
+    }
+  }
+
+  Seen seen;
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const NativeArg& native = args[i];
+    const std::string arg = Utf8(native);
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      if (arg.empty()) return UsageError("an empty file name was given");
+      request.inputs.emplace_back(native);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+
+    // Long options take "--name VALUE" and "--name=VALUE"; short flags can be
+    // bundled ("-lr"), and a short option's value may follow it directly.
+    // Option names are ASCII, so an index into `arg` before a value is the
+    // same index into `native`, whose values keep the platform's form.
+    std::vector<std::pair<const CliOption*, NativeArg>> given;
+    if (arg[1] == '-') {
+      const std::size_t equals = arg.find('=');
+      const CliOption* option = FindLong(arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2),
+                                        forCommand);
+      if (!option) return UsageError(UnknownOption(arg, request.command));
+      NativeArg value;
+      if (option->valueName.empty()) {
+        if (equals != std::string::npos) return UsageError("option " + Shown(*option) + " takes no value");
+      } else if (equals != std::string::npos) {
+        value = native.substr(equals + 1);
+      } else {
+        if (i + 1 >= args.size()) return UsageError("option " + arg + " needs a value");
+        value = args[++i];
+      }
+      given.emplace_back(option, value);
+    } else {
+      for (std::size_t k = 1; k < arg.size(); ++k) {
+        const CliOption* option = FindShort(arg[k], forCommand);
+        if (!option) {
+          const std::string shortName = std::string("-") + arg[k];
+          if (FindShort(arg[k], kForAny)) {
+            return UsageError("option " + shortName + " belongs to " + OtherCommandName(request.command) + ", not " +
+                              std::string(CommandName(request.command)));
+          }
+          return UsageError("unknown option '" + shortName + "'");
+        }
+        if (option->valueName.empty()) {
+          given.emplace_back(option, NativeArg());
+          continue;
+        }
+        NativeArg value = native.substr(k + 1);
+        if (value.empty()) {
+          if (i + 1 >= args.size()) return UsageError("option -" + std::string(1, arg[k]) + " needs a value");
+          value = args[++i];
+        }
+        given.emplace_back(option, value);
+        break;
+      }
+    }
+
+    for (const auto& [option, value] : given) {
+      const std::string error = Apply(*option, Utf8(value), request, seen);
+      if (!error.empty()) return UsageError(error);
+      if (option->id == OptionId::kOutput) request.outputFile = value;
+      if (option->id == OptionId::kDirectory) request.outputDirectory = value;
+    }
+  }
+
+  const std::string error = CheckCombination(request, seen);
+  if (!error.empty()) return UsageError(error);
+  return request;
 }
 
 }  // namespace wavelode

@@ -1,32 +1,48 @@
 // What the user asked wavelode-cli to do, parsed from the raw arguments.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "search/BlockListing.h"
 
 namespace wavelode {
 
 enum class CliCommand { kHelp, kVersion, kScan, kSave, kUsageError };
 
+// How scan prints what it found.
+enum class ScanOutput {
+  kReport,         // each file's summary and its sets with their waves
+  kJson,           // one JSON document
+  kTable,          // one line per set: file, rank, offset, hex offset, index
+  kFilesWithSets,  // only the names of the files that hold a set
+};
+
 struct CliRequest {
   CliCommand command = CliCommand::kUsageError;
-  std::vector<std::filesystem::path> files;  // scan: one or more; save: exactly one
-  bool json = false;                          // scan --json
-  int rank = 1;                               // save --rank, 1-based
-  std::filesystem::path output;               // save --output
-  std::string error;                          // kUsageError: what was wrong
+  std::string helpTopic;                       // kHelp: a command name, empty for the overview
+  std::vector<std::filesystem::path> inputs;   // files, folders, "-" for standard input
+  ListingOptions listing;                      // which sets, in which order (scan, save)
+  ScanOutput output = ScanOutput::kReport;     // scan
+  bool recursive = false;                      // scan: search folders and everything below
+  std::vector<int> ranks;                      // save --rank, 1-based; empty: rank 1
+  bool allRanks = false;                       // save --all
+  std::optional<std::int64_t> offset;          // save --offset: the block there, no search
+  std::filesystem::path outputFile;            // save --output
+  std::filesystem::path outputDirectory;       // save --directory
+  bool banks = false;                          // save --directory --bank: .fxb instead of .dat
+  std::string error;                           // kUsageError: what was wrong
 };
 
 // One argument as the platform hands it over (wide on Windows).
 using NativeArg = std::filesystem::path::string_type;
 
-// Parses the arguments after the program name. Options may come before or
-// after the file names; "--" ends them. Never fails: a bad command line gives
-// kUsageError with a message.
+// Parses the arguments after the program name: the command first, then its
+// options and file names in any order; "--" ends the options. Never fails: a
+// bad command line gives kUsageError with a message.
 CliRequest ParseCommandLine(const std::vector<NativeArg>& args);
-
-// The text of --help.
-std::string UsageText();
 
 }  // namespace wavelode

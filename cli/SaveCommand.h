@@ -1,16 +1,17 @@
-// `wavelode-cli save FILE --rank N --output OUT`: writes one candidate as a
-// preset bank (OUT ending in ".fxb") or as the raw dump.
+// `wavelode-cli save`: writes listed sets, or the block at an offset, as
+// preset banks or raw dumps.
 #pragma once
 
-#include <filesystem>
-
+#include "cli/CommandLine.h"
 #include "cli/Console.h"
 
 namespace wavelode {
 
-// Searches `file`, then saves candidate `rank` (1-based) to `output` and says
-// what was written. Returns kExitFound on success, kExitNoneFound when the
-// file has no candidate, kExitError on any other failure.
-int RunSave(const std::filesystem::path& file, int rank, const std::filesystem::path& output, Console& console);
+// With --offset: checks the block there and saves it without a search.
+// Otherwise lists the source once, as scan would with the same options, and
+// saves each picked rank to --output or to a new name in --directory, saying
+// where each went. Returns kExitFound when every save worked, kExitNoneFound
+// when the source has no set, kExitError on any other failure.
+int RunSave(const CliRequest& request, Console& console);
 
 }  // namespace wavelode

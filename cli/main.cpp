@@ -6,8 +6,10 @@
 #include "base/Utf8Text.h"
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/HelpText.h"
 #include "cli/SaveCommand.h"
 #include "cli/ScanCommand.h"
+#include "cli/Version.h"
 #include "report/ExitStatus.h"
 
 namespace wavelode {
@@ -19,11 +21,11 @@ int RunCli(const std::vector<NativeArg>& args) {
   int status = kExitError;
   switch (request.command) {
     case CliCommand::kHelp:
-      console.Out(UsageText());
+      console.Out(request.helpTopic.empty() ? UsageText() : CommandHelp(request.helpTopic));
       status = kExitFound;
       break;
     case CliCommand::kVersion:
-      console.Out("wavelode-cli " WAVELODE_VERSION "\n");
+      console.Out("wavelode-cli " + std::string(ToolVersion()) + "\n");
       status = kExitFound;
       break;
     case CliCommand::kUsageError:
@@ -31,18 +33,20 @@ int RunCli(const std::vector<NativeArg>& args) {
       console.Err("Try 'wavelode-cli --help' for more information.\n");
       return kExitError;
     case CliCommand::kScan:
-      status = RunScan(request.files, request.json, console);
+      status = RunScan(request, console);
       break;
     case CliCommand::kSave:
-      status = RunSave(request.files.front(), request.rank, request.output, console);
+      status = RunSave(request, console);
       break;
   }
   // A report that did not reach its reader must not look like success; but
   // a save that worked must not look like a failed one either.
   if (!console.Flush()) {
     if (request.command == CliCommand::kSave && status == kExitFound) {
-      console.Error("cannot write to standard output; " + TerminalSafe(PathForDisplay(request.output)) +
-                    " was saved");
+      const std::filesystem::path& saved =
+          request.outputFile.empty() ? request.outputDirectory : request.outputFile;
+      console.Error("cannot write to standard output; " + TerminalSafe(PathForDisplay(saved)) +
+                    (request.outputFile.empty() ? ": every set was saved there" : " was saved"));
     } else {
       console.Error("cannot write to standard output");
     }

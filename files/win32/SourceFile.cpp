@@ -55,6 +55,26 @@ SourceError SourceFile::Open(const std::filesystem::path& path, std::string* rea
     }
     return SourceError::kCannotOpen;
   }
+  return Adopt(reinterpret_cast<std::intptr_t>(handle), reason);
+}
+
+SourceError SourceFile::OpenStandardInput(std::string* reason) {
+  Close();
+  // A handle of its own, so that closing the source leaves stdin open. Raw
+  // handle reads: no text-mode translation of the bytes.
+  HANDLE duplicate = nullptr;
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (input == nullptr || input == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), input, GetCurrentProcess(), &duplicate, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    if (reason) *reason = SystemErrorText(input == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
+    return SourceError::kCannotOpen;
+  }
+  return Adopt(reinterpret_cast<std::intptr_t>(duplicate), reason);
+}
+
+SourceError SourceFile::Adopt(std::intptr_t opened, std::string* reason) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(opened);
   std::int64_t size = 0;
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     stream_ = std::make_unique<StreamWindow>(std::make_unique<HandleReader>(handle), kMaxSourceSize,

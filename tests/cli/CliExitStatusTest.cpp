@@ -41,7 +41,9 @@ const std::vector<ExitCase>& Cases() {
       {"nothing found", [](const Files& f) { return Invocation{{"scan", f.plain}, {}, {}}; }, 1},
       {"empty file",
        [](const Files& f) { return Invocation{{"scan", f.dir.Write("empty.bin", {}).string()}, {}, {}}; }, 1},
-      {"one of two found", [](const Files& f) { return Invocation{{"scan", f.plain, f.found}, {}, {}}; }, 0},
+      {"one of two found",
+       [](const Files& f) { return Invocation{{"scan", f.plain, f.found}, {"scanned 2 files: 1 with sets; "}, {}}; },
+       0},
       {"file named like an option after --",
        [](const Files& f) {
          f.dir.Write("-w.bin", ReadBytes(f.found));
@@ -141,7 +143,7 @@ TEST(CliExitStatus, EachOutcomeHasItsStatusAndMessage) {
     for (const std::string& fragment : invocation.errFragments) {
       EXPECT_NE(run.err.find(fragment), std::string::npos) << "stderr: " << run.err << "\nwanted: " << fragment;
     }
-    // Errors and only errors speak on stderr.
+    // Errors, and the summary after more than one file, and nothing else speak on stderr.
     EXPECT_EQ(run.err.empty(), c.exitStatus != 2 && invocation.errFragments.empty()) << run.err;
   }
 }
@@ -149,7 +151,7 @@ TEST(CliExitStatus, EachOutcomeHasItsStatusAndMessage) {
 TEST(CliExitStatus, HelpAndVersionGoToStdout) {
   const CliRun help = RunCli({"-h"});
   EXPECT_EQ(help.out.rfind("Usage:\n", 0), 0u) << help.out;
-  EXPECT_NE(help.out.find("wavelode-cli save FILE --output OUT"), std::string::npos);
+  EXPECT_NE(help.out.find("wavelode-cli save FILE|- --output OUT"), std::string::npos);
   const CliRun version = RunCli({"--version"});
   EXPECT_EQ(version.out, "wavelode-cli 1.0.0.1\n");
 }

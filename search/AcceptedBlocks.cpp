@@ -23,9 +23,10 @@ struct WalkScratch {
 
 std::string VisitAcceptedBlocks(ByteSource& source, WaveLayout layout, AcceptedBlockSink& sink, ReadProgress* progress) {
   const std::int64_t blockBytes = LayoutBlockBytes(layout);
+  // Offset 0 is read whenever a whole block might be there, as the window's
+  // search does: a source measured too small may still fail to read.
   const std::int64_t size = std::max<std::int64_t>(0, source.Size());
-  if (size < blockBytes) return std::string();
-  const std::int64_t lastProbe = size - blockBytes;
+  const std::int64_t lastProbe = std::max<std::int64_t>(0, size - blockBytes);
 
   const auto scratch = std::make_unique<WalkScratch>();
   std::int64_t windowStart = 0;
@@ -37,7 +38,7 @@ std::string VisitAcceptedBlocks(ByteSource& source, WaveLayout layout, AcceptedB
 
   while (p <= lastProbe) {
     if (p + blockBytes > windowEnd) {
-      const std::int64_t wanted = std::min(kWindowBytes, size - p);
+      const std::int64_t wanted = std::min(kWindowBytes, std::max(size - p, blockBytes));
       windowStart = p;
       windowEnd = p + static_cast<std::int64_t>(source.ReadAt(p, scratch->window, static_cast<std::size_t>(wanted)));
       if (progress) progress->BytesRead(windowEnd);

@@ -36,7 +36,7 @@ class ReadProgress {
 };
 
 // Walks `source` from offset 0 to the last offset at which a whole block of
-// `layout` fits in its measured size (or until a read comes back short) and
+// `layout` fits in its measured size (offset 0 always; or until a read comes back short) and
 // hands every accepted block to `sink`. The caller refuses sources of
 // kMaxSourceSize bytes or more. Allocates its read buffer once per call.
 // `progress` may be null. Returns the source's ReadError() when a read

@@ -91,9 +91,10 @@ TEST(ListBlocks, FailedReadListsNothingAndSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Ordinary bytes, then blocks of 7 and 8 (accepted at every offset) on
-    // both sides of the failure, past the first read of either walk.
-    std::vector<std::uint8_t> bytes(280000, 0xFF);
-    const std::vector<std::uint8_t> waves = test::AlternatingRun(20000);
+    // both sides of the failure, past the first read of either walk; fewer
+    // than 3000 before it, so the window's search does not stop first.
+    std::vector<std::uint8_t> bytes(288000, 0xFF);
+    const std::vector<std::uint8_t> waves = test::AlternatingRun(12000);
     bytes.insert(bytes.end(), waves.begin(), waves.end());
     test::FailingSource source(bytes, c.failAt, "Input/output error");
     ListingOptions options;

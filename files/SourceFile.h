@@ -71,6 +71,7 @@ class SourceFile : public ByteSource {
   std::atomic<bool> readFailed_{false};
   std::string readError_;
   std::unique_ptr<StreamWindow> stream_;  // set for a stream
+  bool borrowed_ = false;                 // Windows: the handle is the process's stdin, not closed
 };
 
 }  // namespace wavelode

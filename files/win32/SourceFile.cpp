@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <io.h>
+
 #include "files/SystemErrorText.h"
 #include "report/SourceRefusal.h"
 #include "search/WaveSearch.h"
@@ -60,17 +62,19 @@ SourceError SourceFile::Open(const std::filesystem::path& path, std::string* rea
 
 SourceError SourceFile::OpenStandardInput(std::string* reason) {
   Close();
-  // A handle of its own, so that closing the source leaves stdin open. Raw
-  // handle reads: no text-mode translation of the bytes.
-  HANDLE duplicate = nullptr;
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  if (input == nullptr || input == INVALID_HANDLE_VALUE ||
-      !DuplicateHandle(GetCurrentProcess(), input, GetCurrentProcess(), &duplicate, 0, FALSE,
-                       DUPLICATE_SAME_ACCESS)) {
+  // Raw handle reads: no text-mode translation of the bytes. The handle is
+  // the process's own (Wine's redirected handles refuse to be duplicated),
+  // so closing the source leaves it open.
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  // Some hosts leave the standard handle unset but give the C library its own.
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) input = reinterpret_cast<HANDLE>(_get_osfhandle(0));
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) {
     if (reason) *reason = SystemErrorText(input == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
     return SourceError::kCannotOpen;
   }
-  return Adopt(reinterpret_cast<std::intptr_t>(duplicate), reason);
+  const SourceError error = Adopt(reinterpret_cast<std::intptr_t>(input), reason);
+  borrowed_ = error == SourceError::kNone;
+  return error;
 }
 
 SourceError SourceFile::Adopt(std::intptr_t opened, std::string* reason) {
@@ -97,7 +101,10 @@ SourceError SourceFile::Adopt(std::intptr_t opened, std::string* reason) {
   return SourceError::kNone;
 }
 
-void SourceFile::CloseFile() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+void SourceFile::CloseFile() {
+  if (!borrowed_) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  borrowed_ = false;
+}
 
 std::size_t SourceFile::ReadFileAt(std::int64_t offset, std::uint8_t* out, std::size_t n) {
   const HANDLE file = reinterpret_cast<HANDLE>(handle_);

@@ -72,6 +72,7 @@ SourceError SourceFile::OpenStandardInput(std::string* reason) {
     if (reason) *reason = SystemErrorText(input == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
     return SourceError::kCannotOpen;
   }
+  borrowed_ = true;
   const SourceError error = Adopt(reinterpret_cast<std::intptr_t>(input), reason);
   borrowed_ = error == SourceError::kNone;
   return error;
@@ -80,14 +81,17 @@ SourceError SourceFile::OpenStandardInput(std::string* reason) {
 SourceError SourceFile::Adopt(std::intptr_t opened, std::string* reason) {
   const HANDLE handle = reinterpret_cast<HANDLE>(opened);
   std::int64_t size = 0;
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
+  BY_HANDLE_FILE_INFORMATION info;
+  LARGE_INTEGER measured;
+  const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+  // Wine's stdin redirected from a file cannot be measured: read it forward.
+  const bool measurable = disk && GetFileInformationByHandle(handle, &info) && GetFileSizeEx(handle, &measured);
+  if (!measurable && (!disk || borrowed_)) {
     stream_ = std::make_unique<StreamWindow>(std::make_unique<HandleReader>(handle), kMaxSourceSize,
                                              SourceTooLargeText());
     size = kMaxSourceSize - 1;
   } else {
-    BY_HANDLE_FILE_INFORMATION info;
-    LARGE_INTEGER measured;
-    if (!GetFileInformationByHandle(handle, &info) || !GetFileSizeEx(handle, &measured)) {
+    if (!measurable) {
       return Refuse(handle, SourceError::kCannotOpen, SystemErrorText(GetLastError()), reason);
     }
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {

@@ -15,8 +15,8 @@ namespace wavelode {
 int RunShow(const CliRequest& request, Console& console) {
   ChosenSet set;
   int status = kExitError;
-  if (!ChooseSet(request.files.front(), request, console, &set, &status)) return status;
-  const std::string name = PathForDisplay(request.files.front());
+  if (!ChooseSet(request, console, &set, &status)) return status;
+  const std::string name = PathForDisplay(request.inputs.front());
 
   if (!request.svg.empty()) {
     const std::string svg = WaveSheetSvg(name, set);

@@ -1,0 +1,67 @@
+// Opening a source and listing its sets; open and read errors become the
+// reasons the command line prints.
+#include "cli/SourceListing.h"
+
+#include "cli/InputWalk.h"
+#include "cli/TerminalProgress.h"
+#include "cli/TextReport.h"
+#include "threading/ThreadRunner.h"
+
+namespace wavelode {
+
+std::string SizeChangeWarning(std::int64_t opened, std::int64_t now) {
+  return "warning: the file changed size during the search (" + ByteCount(opened) + " when opened, " +
+         ByteCount(now) + " now)";
+}
+
+OpenedSource OpenSource(const std::filesystem::path& path) {
+  OpenedSource opened;
+  auto file = std::make_unique<SourceFile>();
+  const SourceError error =
+      IsStandardInput(path) ? file->OpenStandardInput(&opened.reason) : file->Open(path, &opened.reason);
+  if (error != SourceError::kNone) {
+    if (opened.reason.empty()) opened.reason = "cannot open";
+    return opened;
+  }
+  opened.source = std::move(file);
+  return opened;
+}
+
+ListedSource ListSource(const std::filesystem::path& path, const std::string& name, const ListingOptions& options,
+                        Console& console) {
+  ListedSource result;
+  OpenedSource opened = OpenSource(path);
+  if (!opened.source) {
+    result.reason = opened.reason;
+    return result;
+  }
+  SourceFile& source = *opened.source;
+  // A stream's length is known only at its end: no percentage for it.
+  TerminalProgress progress([&console](std::string_view text) { console.Err(text); }, console.ErrIsTerminal(), name,
+                            source.IsStream() ? 0 : source.Size());
+  // One worker per processor; a file within one slice never starts a thread.
+  // A stream is read forward only, by one walk.
+  ThreadRunner runner;
+  result.listing = ListBlocks(source, options, &progress, source.IsStream() ? nullptr : &runner);
+  progress.Clear();
+  if (!result.listing.readError.empty()) {
+    result.reason = "cannot read: " + result.listing.readError;
+    return result;
+  }
+  std::string reason;
+  const std::optional<std::int64_t> now = source.MeasureNow(&reason);
+  if (source.IsStream()) {
+    if (!now) {
+      result.reason = "cannot read: " + reason;
+      return result;
+    }
+    result.size = *now;
+  } else {
+    result.size = source.Size();
+    if (now && *now != result.size) console.Error(name + ": " + SizeChangeWarning(result.size, *now));
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace wavelode

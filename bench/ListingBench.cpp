@@ -87,10 +87,12 @@ int main(int argc, char** argv) {
       {"Distinct/OrdinaryWithWaves16MiB", ordinary, Mode(ListingMode::kDistinct)},
       {"Window/NibbleNoise1MiB", noise, Mode(ListingMode::kWindow)},
       {"Distinct/NibbleNoise1MiB", noise, Mode(ListingMode::kDistinct)},
-      {"Distinct/PackedHi/RandomBytes1MiB", random, Mode(ListingMode::kDistinct, WaveLayout::kPackedHighFirst)},
+      {"Distinct/PackedHi/RandomBytes1MiB", random,
+       Mode(ListingMode::kDistinct, WaveLayout::kPackedHighFirst)},
   };
   for (const auto& run : runs) {
-    benchmark::RegisterBenchmark(run.name, List, run.data, run.options)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(run.name, List, run.data, run.options)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

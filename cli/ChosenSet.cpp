@@ -27,12 +27,13 @@ std::string RefusalText(const BlockCheck& check, std::int64_t offset, std::int64
   const std::string at = "the block at offset " + OffsetText(offset);
   switch (check.verdict) {
     case BlockVerdict::kPastEnd:
-      return "no whole block at offset " + OffsetText(offset) + ": the source has " + ByteCount(size);
+      return "no whole block at offset " + OffsetText(offset) + ": the source has " +
+             ByteCount(size);
     case BlockVerdict::kNotNibbles:
       return at + " is not a wave set: the byte at " + OffsetText(check.badByte) + " is above 15";
     case BlockVerdict::kNoCrossing:
-      return at + " is not a wave set: wave " + std::to_string(check.wave) + " does not cross the midline (index " +
-             std::to_string(check.score) + ")";
+      return at + " is not a wave set: wave " + std::to_string(check.wave) +
+             " does not cross the midline (index " + std::to_string(check.score) + ")";
     case BlockVerdict::kLowIndex:
       return at + " is not a wave set: its index " + std::to_string(check.score) + " is under 200";
     case BlockVerdict::kAccepted:
@@ -41,22 +42,24 @@ std::string RefusalText(const BlockCheck& check, std::int64_t offset, std::int64
   return "";
 }
 
-bool ChooseByRank(const CliRequest& request, const std::string& name, Console& console, ChosenSet* chosen,
-                  int* status) {
+bool ChooseByRank(const CliRequest& request, const std::string& name, Console& console,
+                  ChosenSet* chosen, int* status) {
   const ListedSource result = ListSource(request.inputs.front(), name, request.listing, console);
   if (!result.ok) return Fail(console, name + ": " + result.reason, kExitError, status);
-  const RankPick pick = PickRanks(request.ranks, request.allRanks, result.listing.blocks.size(), name);
+  const RankPick pick =
+      PickRanks(request.ranks, request.allRanks, result.listing.blocks.size(), name);
   if (pick.noneListed) return Fail(console, name + ": no candidates", kExitNoneFound, status);
   if (!pick.error.empty()) return Fail(console, pick.error, kExitError, status);
   const int rank = pick.ranks.front();
   const ListedBlock& block = result.listing.blocks[static_cast<std::size_t>(rank - 1)];
-  chosen->candidate = Candidate{static_cast<std::int32_t>(block.position), block.score, block.samples};
+  chosen->candidate =
+      Candidate{static_cast<std::int32_t>(block.position), block.score, block.samples};
   chosen->rank = rank;
   return true;
 }
 
-bool ChooseByOffset(const CliRequest& request, const std::string& name, Console& console, ChosenSet* chosen,
-                    int* status) {
+bool ChooseByOffset(const CliRequest& request, const std::string& name, Console& console,
+                    ChosenSet* chosen, int* status) {
   OpenedSource opened = OpenSource(request.inputs.front());
   if (!opened.source) return Fail(console, name + ": " + opened.reason, kExitError, status);
   SourceFile& source = *opened.source;
@@ -68,11 +71,13 @@ bool ChooseByOffset(const CliRequest& request, const std::string& name, Console&
     std::optional<std::int64_t> now;
     if (reason.empty()) now = source.MeasureNow(&reason);
     if (!now) return Fail(console, name + ": cannot read: " + reason, kExitError, status);
-    return Fail(console, name + ": " + RefusalText(check, offset, source.IsStream() ? *now : source.Size()),
+    return Fail(console,
+                name + ": " + RefusalText(check, offset, source.IsStream() ? *now : source.Size()),
                 kExitError, status);
   }
   if (check.verdict != BlockVerdict::kAccepted) {
-    return Fail(console, name + ": " + RefusalText(check, offset, source.Size()), kExitError, status);
+    return Fail(console, name + ": " + RefusalText(check, offset, source.Size()), kExitError,
+                status);
   }
   chosen->candidate = Candidate{static_cast<std::int32_t>(offset), check.score, check.samples};
   chosen->rank = 0;
@@ -94,7 +99,9 @@ std::string SourceName(const std::filesystem::path& source) {
 std::string DescribeSet(const std::string& name, const ChosenSet& set) {
   const std::string offset = OffsetText(set.candidate.position);
   const std::string index = std::to_string(set.candidate.score);
-  if (set.rank > 0) return "rank " + std::to_string(set.rank) + " of " + name + " (offset " + offset + ", index " + index + ")";
+  if (set.rank > 0)
+    return "rank " + std::to_string(set.rank) + " of " + name + " (offset " + offset + ", index " +
+           index + ")";
   return name + " at offset " + offset + " (index " + index + ")";
 }
 

@@ -8,11 +8,26 @@
 namespace wavelode {
 
 enum class OptionId {
-  kHelp, kVersion,
-  kJson, kTable, kFilesWithSets, kRecursive,
-  kWindow, kLayout, kMinScore, kLimit,
-  kRank, kAll, kOffset, kOutput, kDirectory, kBank,
-  kFormat, kSvg, kNote, kSeconds,
+  kHelp,
+  kVersion,
+  kJson,
+  kTable,
+  kFilesWithSets,
+  kRecursive,
+  kWindow,
+  kLayout,
+  kMinScore,
+  kLimit,
+  kRank,
+  kAll,
+  kOffset,
+  kOutput,
+  kDirectory,
+  kBank,
+  kFormat,
+  kSvg,
+  kNote,
+  kSeconds,
 };
 
 // Commands as bits, so one option can serve several.

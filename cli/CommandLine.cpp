@@ -19,7 +19,9 @@ namespace {
 // Numbers longer than this are refused rather than allowed to overflow.
 constexpr std::size_t kMaxDigits = 10;
 
-std::string Utf8(const NativeArg& arg) { return PathForDisplay(std::filesystem::path(arg)); }
+std::string Utf8(const NativeArg& arg) {
+  return PathForDisplay(std::filesystem::path(arg));
+}
 
 bool ParseWhole(std::string_view text, std::int64_t* value) {
   if (text.empty() || text.size() > kMaxDigits) return false;
@@ -132,7 +134,9 @@ std::vector<std::string_view> AllCommandNames() {
   return names;
 }
 
-std::string Shown(const CliOption& option) { return "--" + std::string(option.longName); }
+std::string Shown(const CliOption& option) {
+  return "--" + std::string(option.longName);
+}
 
 // " (did you mean 'x'?)" when a known name is close, else `otherwise`.
 std::string DidYouMean(const std::string& suggestion, const std::string& otherwise = "") {
@@ -156,7 +160,8 @@ struct Seen {
 };
 
 // Applies one option with its value; returns an error text, empty on success.
-std::string Apply(const CliOption& option, const std::string& value, CliRequest& request, Seen& seen) {
+std::string Apply(const CliOption& option, const std::string& value, CliRequest& request,
+                  Seen& seen) {
   std::int64_t number = 0;
   switch (option.id) {
     case OptionId::kHelp:
@@ -165,11 +170,12 @@ std::string Apply(const CliOption& option, const std::string& value, CliRequest&
     case OptionId::kJson:
     case OptionId::kTable:
     case OptionId::kFilesWithSets:
-      if (seen.output && seen.output->id != option.id) return "choose one of --json, --table and --files-with-sets";
+      if (seen.output && seen.output->id != option.id)
+        return "choose one of --json, --table and --files-with-sets";
       seen.output = &option;
       request.output = option.id == OptionId::kJson    ? ScanOutput::kJson
                        : option.id == OptionId::kTable ? ScanOutput::kTable
-                                                     : ScanOutput::kFilesWithSets;
+                                                       : ScanOutput::kFilesWithSets;
       return "";
     case OptionId::kRecursive:
       request.recursive = true;
@@ -195,7 +201,8 @@ std::string Apply(const CliOption& option, const std::string& value, CliRequest&
       seen.listingTuning = &option;
       return "";
     case OptionId::kLimit:
-      if (!ParseWhole(value, &number)) return "invalid limit '" + value + "': expected a whole number (0 lists every set)";
+      if (!ParseWhole(value, &number))
+        return "invalid limit '" + value + "': expected a whole number (0 lists every set)";
       request.listing.limit = number;
       seen.listingTuning = &option;
       return "";
@@ -204,7 +211,8 @@ std::string Apply(const CliOption& option, const std::string& value, CliRequest&
       std::size_t start = 0;
       for (;;) {
         const std::size_t comma = value.find(',', start);
-        const std::string item = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string item =
+            value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (!ParseWhole(item, &number) || number < 1 || number > INT32_MAX) {
           return "invalid rank '" + item + "': expected a whole number from 1";
         }
@@ -223,7 +231,8 @@ std::string Apply(const CliOption& option, const std::string& value, CliRequest&
       return "";
     case OptionId::kOffset:
       if (!ParseOffset(value, &number) || number >= kMaxSourceSize) {
-        return "invalid offset '" + value + "': expected a decimal number, or 0x and hex digits, under 2 GiB";
+        return "invalid offset '" + value +
+               "': expected a decimal number, or 0x and hex digits, under 2 GiB";
       }
       request.offset = number;
       return "";
@@ -257,7 +266,8 @@ std::string Apply(const CliOption& option, const std::string& value, CliRequest&
       return "";
     case OptionId::kSeconds:
       if (!ParseSeconds(value, &request.seconds) || request.seconds <= 0 || request.seconds > 60) {
-        return "invalid length '" + value + "': expected seconds per wave, more than 0 and at most 60";
+        return "invalid length '" + value +
+               "': expected seconds per wave, more than 0 and at most 60";
       }
       return "";
   }
@@ -271,14 +281,16 @@ std::string CheckCombination(const CliRequest& request, const Seen& seen) {
            std::string(LayoutName(request.listing.layout));
   }
   if (seen.window && seen.listingTuning) {
-    return Shown(*seen.listingTuning) + " does not apply to --window, which lists the window's best 99";
+    return Shown(*seen.listingTuning) +
+           " does not apply to --window, which lists the window's best 99";
   }
   int stdinCount = 0;
   for (const auto& input : request.inputs) stdinCount += input == "-" ? 1 : 0;
   if (stdinCount > 1) return "standard input (-) can be read only once";
 
   if (request.command == CliCommand::kScan) {
-    if (request.inputs.empty()) return "scan needs at least one file (or a folder with -r, or - for standard input)";
+    if (request.inputs.empty())
+      return "scan needs at least one file (or a folder with -r, or - for standard input)";
     return "";
   }
   const std::string command(CommandName(request.command));
@@ -287,7 +299,8 @@ std::string CheckCombination(const CliRequest& request, const Seen& seen) {
     return "--offset takes the block at that offset: it cannot be combined with --rank or --all";
   }
   if (request.offset && (seen.window || seen.listingTuning)) {
-    return "--offset takes the block at that offset without searching: --window, --min-score and --limit do not "
+    return "--offset takes the block at that offset without searching: --window, --min-score and "
+           "--limit do not "
            "apply";
   }
   if (request.command != CliCommand::kSave) {
@@ -301,7 +314,8 @@ std::string CheckCombination(const CliRequest& request, const Seen& seen) {
   const bool toDirectory = !request.outputDirectory.empty();
   if (!toFile && !toDirectory) return "save needs --output FILE or --directory DIR";
   if (toFile && toDirectory) return "--output and --directory cannot be combined";
-  if (toFile && (request.allRanks || request.ranks.size() > 1)) return "several sets need --directory DIR, not --output";
+  if (toFile && (request.allRanks || request.ranks.size() > 1))
+    return "several sets need --directory DIR, not --output";
   if (request.banks && !toDirectory) {
     return "--bank applies to --directory: with --output the name's extension chooses the format";
   }
@@ -317,7 +331,8 @@ const CliOption* FindLong(std::string_view name, unsigned commands) {
 
 const CliOption* FindShort(char name, unsigned commands) {
   for (const CliOption& option : CliOptionTable()) {
-    if ((option.commands & commands) && option.shortName != '\0' && option.shortName == name) return &option;
+    if ((option.commands & commands) && option.shortName != '\0' && option.shortName == name)
+      return &option;
   }
   return nullptr;
 }
@@ -332,8 +347,9 @@ std::string UnknownOption(const std::string& typed, CliCommand command) {
   const std::string elsewhere =
       typed.size() > 2 && typed[1] == '-' && FindLong(name.substr(2), kForAny) ? name : "";
   if (!elsewhere.empty()) {
-    return "option " + elsewhere + " belongs to " + CommandNames(FindLong(name.substr(2), kForAny)->commands) +
-           ", not " + std::string(CommandName(command));
+    return "option " + elsewhere + " belongs to " +
+           CommandNames(FindLong(name.substr(2), kForAny)->commands) + ", not " +
+           std::string(CommandName(command));
   }
   return "unknown option '" + typed + "'" + DidYouMean(ClosestName(name, known));
 }
@@ -357,7 +373,8 @@ CliRequest ParseHelp(const std::vector<NativeArg>& args) {
 }  // namespace
 
 CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
-  if (args.empty()) return UsageError(std::string("no command given (expected ") + kCommandList + ")");
+  if (args.empty())
+    return UsageError(std::string("no command given (expected ") + kCommandList + ")");
   const std::string first = Utf8(args[0]);
   CliRequest request;
   if (first == "--help" || first == "-h") {
@@ -376,8 +393,9 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
     }
     std::vector<std::string_view> names = AllCommandNames();
     names.push_back(kHelpName);
-    return UsageError("unknown command '" + first + "'" +
-                      DidYouMean(ClosestName(first, names), std::string(" (expected ") + kCommandList + ")"));
+    return UsageError(
+        "unknown command '" + first + "'" +
+        DidYouMean(ClosestName(first, names), std::string(" (expected ") + kCommandList + ")"));
   }
   const unsigned forCommand = CommandBit(request.command);
 
@@ -421,12 +439,13 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
     std::vector<std::pair<const CliOption*, NativeArg>> given;
     if (arg[1] == '-') {
       const std::size_t equals = arg.find('=');
-      const CliOption* option = FindLong(arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2),
-                                        forCommand);
+      const CliOption* option = FindLong(
+          arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2), forCommand);
       if (!option) return UsageError(UnknownOption(arg, request.command));
       NativeArg value;
       if (option->valueName.empty()) {
-        if (equals != std::string::npos) return UsageError("option " + Shown(*option) + " takes no value");
+        if (equals != std::string::npos)
+          return UsageError("option " + Shown(*option) + " takes no value");
       } else if (equals != std::string::npos) {
         value = native.substr(equals + 1);
       } else {
@@ -440,7 +459,8 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
         if (!option) {
           const std::string shortName = std::string("-") + arg[k];
           if (const CliOption* elsewhere = FindShort(arg[k], kForAny)) {
-            return UsageError("option " + shortName + " belongs to " + CommandNames(elsewhere->commands) + ", not " +
+            return UsageError("option " + shortName + " belongs to " +
+                              CommandNames(elsewhere->commands) + ", not " +
                               std::string(CommandName(request.command)));
           }
           return UsageError("unknown option '" + shortName + "'");
@@ -451,7 +471,8 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
         }
         NativeArg value = native.substr(k + 1);
         if (value.empty()) {
-          if (i + 1 >= args.size()) return UsageError("option -" + std::string(1, arg[k]) + " needs a value");
+          if (i + 1 >= args.size())
+            return UsageError("option -" + std::string(1, arg[k]) + " needs a value");
           value = args[++i];
         }
         given.emplace_back(option, value);

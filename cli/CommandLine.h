@@ -23,22 +23,22 @@ enum class ScanOutput {
 
 struct CliRequest {
   CliCommand command = CliCommand::kUsageError;
-  std::string helpTopic;                       // kHelp: a command name, empty for the overview
-  std::vector<std::filesystem::path> inputs;   // files, folders, "-" for standard input
-  ListingOptions listing;                      // which sets, in which order (scan, save)
-  ScanOutput output = ScanOutput::kReport;     // scan
-  bool recursive = false;                      // scan: search folders and everything below
-  std::vector<int> ranks;                      // --rank, 1-based; empty: rank 1
-  bool allRanks = false;                       // save --all
-  std::optional<std::int64_t> offset;          // --offset: the block there, no search
-  std::filesystem::path outputFile;            // save, export, listen: --output
-  std::filesystem::path outputDirectory;       // save --directory
-  bool banks = false;                          // save --directory --bank: .fxb instead of .dat
-  std::string format;                          // export --format: a format name, or empty
-  std::filesystem::path svg;                   // show --svg FILE, scan --svg FOLDER; or empty
-  double frequency = 440.0;                    // listen --note, in Hz (A4 unless given)
-  double seconds = 1.0;                        // listen --seconds: per wave
-  std::string error;                           // kUsageError: what was wrong
+  std::string helpTopic;                      // kHelp: a command name, empty for the overview
+  std::vector<std::filesystem::path> inputs;  // files, folders, "-" for standard input
+  ListingOptions listing;                     // which sets, in which order (scan, save)
+  ScanOutput output = ScanOutput::kReport;    // scan
+  bool recursive = false;                     // scan: search folders and everything below
+  std::vector<int> ranks;                     // --rank, 1-based; empty: rank 1
+  bool allRanks = false;                      // save --all
+  std::optional<std::int64_t> offset;         // --offset: the block there, no search
+  std::filesystem::path outputFile;           // save, export, listen: --output
+  std::filesystem::path outputDirectory;      // save --directory
+  bool banks = false;                         // save --directory --bank: .fxb instead of .dat
+  std::string format;                         // export --format: a format name, or empty
+  std::filesystem::path svg;                  // show --svg FILE, scan --svg FOLDER; or empty
+  double frequency = 440.0;                   // listen --note, in Hz (A4 unless given)
+  double seconds = 1.0;                       // listen --seconds: per wave
+  std::string error;                          // kUsageError: what was wrong
 };
 
 // One argument as the platform hands it over (wide on Windows).

@@ -34,8 +34,8 @@ int RunExport(const CliRequest& request, Console& console) {
   const std::vector<FileToSave> files = ExportFiles(set.candidate, format, request.outputFile);
   if (!WriteFilesOrSay(files, console)) return kExitError;
 
-  console.Out("exported " + DescribeSet(SourceName(request.inputs.front()), set) +
-              " as " + ExportFormatName(format) + ":\n");
+  console.Out("exported " + DescribeSet(SourceName(request.inputs.front()), set) + " as " +
+              ExportFormatName(format) + ":\n");
   for (const FileToSave& file : files) {
     console.Out("  " + TerminalSafe(PathForDisplay(file.path)) + " (" +
                 std::to_string(file.bytes.size()) + " bytes)\n");

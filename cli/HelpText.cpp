@@ -69,7 +69,8 @@ std::string UsageText() {
          "  wavelode-cli save FILE|- --directory DIR [--rank N,N... | --all]\n"
          "  wavelode-cli export FILE|- --output OUT [--format F] [--rank N | --offset X]\n"
          "  wavelode-cli show FILE|- [--svg OUT] [--rank N | --offset X]\n"
-         "  wavelode-cli listen FILE|- --output OUT.wav [--note A4] [--seconds 1] [--rank N | --offset X]\n"
+         "  wavelode-cli listen FILE|- --output OUT.wav [--note A4] [--seconds 1] [--rank N | "
+         "--offset X]\n"
          "  wavelode-cli help [COMMAND]\n"
          "\n"
          "Finds sets of eight 32-sample, 4-bit waveforms in any file (a sound\n"
@@ -138,7 +139,8 @@ std::string CommandHelp(std::string_view command) {
            OptionLines(kForShow) + "\n" + std::string(kExitStatus);
   }
   if (command == kListenName) {
-    return "Usage: wavelode-cli listen FILE|- --output OUT.wav [--note A4] [--seconds 1] [--rank N | --offset X]\n"
+    return "Usage: wavelode-cli listen FILE|- --output OUT.wav [--note A4] [--seconds 1] [--rank N "
+           "| --offset X]\n"
            "\n"
            "Writes a WAV that plays each of the eight waves of one set of FILE in\n"
            "turn, at the note's pitch.\n"

@@ -16,7 +16,8 @@ void WalkFolder(const fs::path& folder, const InputVisitor& visit) {
   std::error_code error;
   fs::directory_iterator it(folder, error);
   std::vector<fs::path> entries;
-  for (; !error && it != fs::directory_iterator(); it.increment(error)) entries.push_back(it->path());
+  for (; !error && it != fs::directory_iterator(); it.increment(error))
+    entries.push_back(it->path());
   if (error) {
     visit.error(PathForDisplay(folder), error.message());
     return;
@@ -37,7 +38,9 @@ void WalkFolder(const fs::path& folder, const InputVisitor& visit) {
 
 }  // namespace
 
-bool IsStandardInput(const fs::path& input) { return input.native().size() == 1 && input.native()[0] == '-'; }
+bool IsStandardInput(const fs::path& input) {
+  return input.native().size() == 1 && input.native()[0] == '-';
+}
 
 void WalkInputs(const std::vector<fs::path>& inputs, bool recursive, const InputVisitor& visit) {
   for (const fs::path& input : inputs) {

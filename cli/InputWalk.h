@@ -25,6 +25,7 @@ struct InputVisitor {
 // as any unreadable file does). With it, folders are walked depth first,
 // entries sorted by name; links to folders are not followed (no loops), and
 // entries that are neither files nor folders (pipes, devices) are skipped.
-void WalkInputs(const std::vector<std::filesystem::path>& inputs, bool recursive, const InputVisitor& visit);
+void WalkInputs(const std::vector<std::filesystem::path>& inputs, bool recursive,
+                const InputVisitor& visit);
 
 }  // namespace wavelode

@@ -13,11 +13,21 @@ std::string JsonString(std::string_view text) {
   for (char c : valid) {
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (byte < 0x20) {
           out += "\\u00";
@@ -35,14 +45,15 @@ std::string JsonString(std::string_view text) {
 std::string JsonFileEntry(const std::string& name, std::int64_t size, const BlockListing& listing,
                           const ListingOptions& options) {
   const bool window = options.mode == ListingMode::kWindow;
-  std::string out = "{\"file\":" + JsonString(name) + ",\"size\":" + std::to_string(size) + ",\"mode\":\"" +
-                    (window ? "window" : "distinct") + "\",\"layout\":\"" + std::string(LayoutName(options.layout)) +
+  std::string out = "{\"file\":" + JsonString(name) + ",\"size\":" + std::to_string(size) +
+                    ",\"mode\":\"" + (window ? "window" : "distinct") + "\",\"layout\":\"" +
+                    std::string(LayoutName(options.layout)) +
                     "\",\"accepted\":" + std::to_string(listing.accepted) +
                     ",\"kept\":" + std::to_string(listing.kept) +
                     ",\"belowMinScore\":" + std::to_string(listing.belowMinScore) +
                     ",\"cutByLimit\":" + std::to_string(listing.cutByLimit) +
-                    ",\"stopped\":" + (listing.stopped ? "true" : "false") +
-                    ",\"stoppedAt\":" + (listing.stopped ? std::to_string(listing.stoppedAt) : "null") +
+                    ",\"stopped\":" + (listing.stopped ? "true" : "false") + ",\"stoppedAt\":" +
+                    (listing.stopped ? std::to_string(listing.stoppedAt) : "null") +
                     ",\"candidates\":[";
   for (std::size_t i = 0; i < listing.blocks.size(); ++i) {
     const ListedBlock& block = listing.blocks[i];

@@ -24,9 +24,8 @@ int RunListen(const CliRequest& request, Console& console) {
   char pitch[64];
   std::snprintf(pitch, sizeof pitch, "%.2f Hz, %g s per wave", request.frequency, request.seconds);
   console.Out("wrote " + TerminalSafe(PathForDisplay(request.outputFile)) + ": waves 1 to 8 of " +
-              DescribeSet(SourceName(request.inputs.front()), set) + " at " +
-              pitch + ", 16-bit PCM, 44100 Hz (" + std::to_string(sink.Bytes().size()) +
-              " bytes)\n");
+              DescribeSet(SourceName(request.inputs.front()), set) + " at " + pitch +
+              ", 16-bit PCM, 44100 Hz (" + std::to_string(sink.Bytes().size()) + " bytes)\n");
   return kExitFound;
 }
 

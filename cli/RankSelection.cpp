@@ -3,7 +3,8 @@
 
 namespace wavelode {
 
-RankPick PickRanks(const std::vector<int>& asked, bool all, std::size_t listed, const std::string& sourceName) {
+RankPick PickRanks(const std::vector<int>& asked, bool all, std::size_t listed,
+                   const std::string& sourceName) {
   RankPick pick;
   if (listed == 0) {
     pick.noneListed = true;

@@ -23,15 +23,17 @@ namespace wavelode {
 namespace {
 
 // Writes one block; `what` says which ("rank 2 of x.bin") in the listing.
-bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::string& what, Console& console) {
+bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::string& what,
+             Console& console) {
   std::filesystem::path target = request.outputFile;
   SaveFormat format = SaveFormatForPath(target.native());
   const bool claimed = target.empty();
   if (claimed) {
-    const ClaimedName name = ClaimSaveName(request.outputDirectory, request.inputs.front(), block.position,
-                                           request.banks);
+    const ClaimedName name = ClaimSaveName(request.outputDirectory, request.inputs.front(),
+                                           block.position, request.banks);
     if (name.path.empty()) {
-      console.Error(TerminalSafe(PathForDisplay(request.outputDirectory)) + ": cannot write: " + name.error);
+      console.Error(TerminalSafe(PathForDisplay(request.outputDirectory)) +
+                    ": cannot write: " + name.error);
       return false;
     }
     target = name.path;
@@ -45,19 +47,21 @@ bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::str
       std::error_code ignored;
       std::filesystem::remove(target, ignored);  // the empty file that held the name
     }
-    console.Error(targetName + ": cannot write: " + (saved.reason.empty() ? "unknown error" : saved.reason));
+    console.Error(targetName +
+                  ": cannot write: " + (saved.reason.empty() ? "unknown error" : saved.reason));
     return false;
   }
   const bool bank = format == SaveFormat::kBank;
   // The window's rule sends every other name to the dump; a user who meant
   // another format should learn of the export command.
-  if (!claimed && !bank && FileExtension(target.native()) != std::filesystem::path("dat").native()) {
+  if (!claimed && !bank &&
+      FileExtension(target.native()) != std::filesystem::path("dat").native()) {
     console.Error("note: " + targetName +
                   " got the raw 256-byte dump, as every name not ending in .fxb does; "
                   "'wavelode-cli export' writes other formats");
   }
-  console.Out("saved " + what + " (offset " + OffsetText(block.position) + ", score " + std::to_string(block.score) +
-              ") to " + targetName + " as " +
+  console.Out("saved " + what + " (offset " + OffsetText(block.position) + ", score " +
+              std::to_string(block.score) + ") to " + targetName + " as " +
               (bank ? "a preset bank, " + std::to_string(kBankFileSize)
                     : "a raw dump, " + std::to_string(kDumpFileSize)) +
               " bytes\n");
@@ -81,7 +85,8 @@ int RunSave(const CliRequest& request, Console& console) {
     console.Error(name + ": " + result.reason);
     return kExitError;
   }
-  const RankPick pick = PickRanks(request.ranks, request.allRanks, result.listing.blocks.size(), name);
+  const RankPick pick =
+      PickRanks(request.ranks, request.allRanks, result.listing.blocks.size(), name);
   if (pick.noneListed) {
     console.Error(name + ": no candidates, nothing to save");
     return kExitNoneFound;
@@ -93,7 +98,8 @@ int RunSave(const CliRequest& request, Console& console) {
   bool allSaved = true;
   for (int rank : pick.ranks) {
     const ListedBlock& block = result.listing.blocks[static_cast<std::size_t>(rank - 1)];
-    allSaved = SaveOne(request, block, "rank " + std::to_string(rank) + " of " + name, console) && allSaved;
+    allSaved = SaveOne(request, block, "rank " + std::to_string(rank) + " of " + name, console) &&
+               allSaved;
   }
   return allSaved ? kExitFound : kExitError;
 }

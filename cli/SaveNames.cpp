@@ -14,8 +14,8 @@ constexpr int kMaxSuffix = 999;
 
 }  // namespace
 
-ClaimedName ClaimSaveName(const std::filesystem::path& directory, const std::filesystem::path& source,
-                          std::int64_t offset, bool bank) {
+ClaimedName ClaimSaveName(const std::filesystem::path& directory,
+                          const std::filesystem::path& source, std::int64_t offset, bool bank) {
   const std::filesystem::path base =
       IsStandardInput(source) ? std::filesystem::path("stdin") : source.filename();
   ClaimedName claimed;

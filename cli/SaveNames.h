@@ -17,7 +17,7 @@ struct ClaimedName {
 
 // `source` is the source as given on the command line (`-` for standard
 // input, named "stdin"). `bank` picks ".fxb", else ".dat".
-ClaimedName ClaimSaveName(const std::filesystem::path& directory, const std::filesystem::path& source,
-                          std::int64_t offset, bool bank);
+ClaimedName ClaimSaveName(const std::filesystem::path& directory,
+                          const std::filesystem::path& source, std::int64_t offset, bool bank);
 
 }  // namespace wavelode

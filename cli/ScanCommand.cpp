@@ -28,8 +28,8 @@ std::string SummaryLine(const ScanTotals& totals, std::chrono::steady_clock::dur
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f",
                 std::chrono::duration_cast<std::chrono::duration<double>>(elapsed).count());
-  std::string line = "scanned " + std::to_string(totals.sources) + " files: " + std::to_string(totals.withSets) +
-                     " with sets";
+  std::string line = "scanned " + std::to_string(totals.sources) +
+                     " files: " + std::to_string(totals.withSets) + " with sets";
   if (totals.errors > 0) line += ", " + std::to_string(totals.errors) + " with errors";
   return line + "; " + ByteCount(totals.bytes) + " in " + seconds + " s\n";
 }
@@ -70,7 +70,8 @@ int RunScan(const CliRequest& request, Console& console) {
     totals.bytes += result.size;
     const bool hasSets = !result.listing.blocks.empty();
     if (hasSets) ++totals.withSets;
-    if (hasSets && !request.svg.empty() && !sheets.Write(path, name, result.listing.blocks.front(), console)) {
+    if (hasSets && !request.svg.empty() &&
+        !sheets.Write(path, name, result.listing.blocks.front(), console)) {
       ++totals.errors;
     }
     switch (request.output) {

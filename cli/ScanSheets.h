@@ -23,8 +23,8 @@ class ScanSheets {
   // name>.svg", or "<name>-2.svg", "-3", ... when an earlier source of this
   // scan had the same file name. Says why on stderr and returns false on
   // failure.
-  bool Write(const std::filesystem::path& source, const std::string& name,
-             const ListedBlock& best, Console& console);
+  bool Write(const std::filesystem::path& source, const std::string& name, const ListedBlock& best,
+             Console& console);
 
  private:
   std::filesystem::path folder_;

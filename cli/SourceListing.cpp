@@ -10,15 +10,15 @@
 namespace wavelode {
 
 std::string SizeChangeWarning(std::int64_t opened, std::int64_t now) {
-  return "warning: the file changed size during the search (" + ByteCount(opened) + " when opened, " +
-         ByteCount(now) + " now)";
+  return "warning: the file changed size during the search (" + ByteCount(opened) +
+         " when opened, " + ByteCount(now) + " now)";
 }
 
 OpenedSource OpenSource(const std::filesystem::path& path) {
   OpenedSource opened;
   auto file = std::make_unique<SourceFile>();
-  const SourceError error =
-      IsStandardInput(path) ? file->OpenStandardInput(&opened.reason) : file->Open(path, &opened.reason);
+  const SourceError error = IsStandardInput(path) ? file->OpenStandardInput(&opened.reason)
+                                                  : file->Open(path, &opened.reason);
   if (error != SourceError::kNone) {
     if (opened.reason.empty()) opened.reason = "cannot open";
     return opened;
@@ -27,8 +27,8 @@ OpenedSource OpenSource(const std::filesystem::path& path) {
   return opened;
 }
 
-ListedSource ListSource(const std::filesystem::path& path, const std::string& name, const ListingOptions& options,
-                        Console& console) {
+ListedSource ListSource(const std::filesystem::path& path, const std::string& name,
+                        const ListingOptions& options, Console& console) {
   ListedSource result;
   OpenedSource opened = OpenSource(path);
   if (!opened.source) {
@@ -37,8 +37,8 @@ ListedSource ListSource(const std::filesystem::path& path, const std::string& na
   }
   SourceFile& source = *opened.source;
   // A stream's length is known only at its end: no percentage for it.
-  TerminalProgress progress([&console](std::string_view text) { console.Err(text); }, console.ErrIsTerminal(), name,
-                            source.IsStream() ? 0 : source.Size());
+  TerminalProgress progress([&console](std::string_view text) { console.Err(text); },
+                            console.ErrIsTerminal(), name, source.IsStream() ? 0 : source.Size());
   // One worker per processor; a file within one slice never starts a thread.
   // A stream is read forward only, by one walk.
   ThreadRunner runner;
@@ -58,7 +58,8 @@ ListedSource ListSource(const std::filesystem::path& path, const std::string& na
     result.size = *now;
   } else {
     result.size = source.Size();
-    if (now && *now != result.size) console.Error(name + ": " + SizeChangeWarning(result.size, *now));
+    if (now && *now != result.size)
+      console.Error(name + ": " + SizeChangeWarning(result.size, *now));
   }
   result.ok = true;
   return result;

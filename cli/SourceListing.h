@@ -35,8 +35,8 @@ struct ListedSource {
 // size when opened gets a warning on stderr. The window's search runs on one
 // worker per processor for a file, on this thread for a stream. The source
 // is closed again before this returns.
-ListedSource ListSource(const std::filesystem::path& path, const std::string& name, const ListingOptions& options,
-                        Console& console);
+ListedSource ListSource(const std::filesystem::path& path, const std::string& name,
+                        const ListingOptions& options, Console& console);
 
 // The warning for a source that was `opened` bytes long and is `now` bytes.
 std::string SizeChangeWarning(std::int64_t opened, std::int64_t now);

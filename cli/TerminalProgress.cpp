@@ -33,8 +33,8 @@ std::string Duration(std::int64_t seconds) {
 std::string ProgressLine(const std::string& name, std::int64_t done, std::int64_t size,
                          std::chrono::milliseconds elapsed) {
   const std::int64_t percent = size > 0 ? done * 100 / size : 100;
-  std::string line = "scanning " + name + ": " + std::to_string(percent) + "% (" + Amount(done) + " of " +
-                     Amount(size);
+  std::string line = "scanning " + name + ": " + std::to_string(percent) + "% (" + Amount(done) +
+                     " of " + Amount(size);
   const std::int64_t ms = elapsed.count();
   if (ms > 0 && done > 0) {
     const std::int64_t perSecond = done * 1000 / ms;
@@ -55,7 +55,9 @@ TerminalProgress::TerminalProgress(Writer write, bool enabled, std::string name,
       start_(enabled_ ? now_() : Clock::time_point{}),
       nextDraw_(start_ + kFirstDrawDelay) {}
 
-TerminalProgress::~TerminalProgress() { Clear(); }
+TerminalProgress::~TerminalProgress() {
+  Clear();
+}
 
 void TerminalProgress::BytesRead(std::int64_t bytes) {
   if (!enabled_) return;
@@ -63,8 +65,8 @@ void TerminalProgress::BytesRead(std::int64_t bytes) {
   if (now < nextDraw_) return;
   nextDraw_ = now + kRedrawInterval;
 
-  std::string line =
-      ProgressLine(name_, bytes, size_, std::chrono::duration_cast<std::chrono::milliseconds>(now - start_));
+  std::string line = ProgressLine(
+      name_, bytes, size_, std::chrono::duration_cast<std::chrono::milliseconds>(now - start_));
   const std::size_t width = line.size();
   // Blank out what is left of a longer earlier line.
   if (width < drawnWidth_) line.append(drawnWidth_ - width, ' ');

@@ -18,9 +18,13 @@ std::string HexOffset(std::int64_t value) {
   return "0x" + digits;
 }
 
-std::string ByteCount(std::int64_t bytes) { return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes"); }
+std::string ByteCount(std::int64_t bytes) {
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
 
-std::string OffsetText(std::int64_t value) { return std::to_string(value) + " (" + HexOffset(value) + ")"; }
+std::string OffsetText(std::int64_t value) {
+  return std::to_string(value) + " (" + HexOffset(value) + ")";
+}
 
 std::string ListingSummary(const BlockListing& listing, const ListingOptions& options) {
   if (options.mode == ListingMode::kWindow) {
@@ -37,25 +41,29 @@ std::string ListingSummary(const BlockListing& listing, const ListingOptions& op
   }
   std::string text = "distinct";
   if (options.layout != WaveLayout::kByte) text += ", " + std::string(LayoutName(options.layout));
-  text += ": " + std::to_string(listing.accepted) + " accepted, " + std::to_string(listing.kept) + " kept";
+  text += ": " + std::to_string(listing.accepted) + " accepted, " + std::to_string(listing.kept) +
+          " kept";
   if (listing.belowMinScore > 0) {
-    text += ", " + std::to_string(listing.belowMinScore) + " under --min-score " + std::to_string(options.minScore);
+    text += ", " + std::to_string(listing.belowMinScore) + " under --min-score " +
+            std::to_string(options.minScore);
   }
   if (listing.cutByLimit > 0) {
-    text += ", " + std::to_string(listing.cutByLimit) + " more past --limit " + std::to_string(options.limit);
+    text += ", " + std::to_string(listing.cutByLimit) + " more past --limit " +
+            std::to_string(options.limit);
   }
   return text;
 }
 
-std::string FormatTextReport(const std::string& name, std::int64_t size, const BlockListing& listing,
-                             const ListingOptions& options) {
+std::string FormatTextReport(const std::string& name, std::int64_t size,
+                             const BlockListing& listing, const ListingOptions& options) {
   const std::size_t count = listing.blocks.size();
   std::string text = name + ": " + ByteCount(size) + ", " + std::to_string(count) +
-                     (count == 1 ? " candidate (" : " candidates (") + ListingSummary(listing, options) + ")\n";
+                     (count == 1 ? " candidate (" : " candidates (") +
+                     ListingSummary(listing, options) + ")\n";
   for (std::size_t i = 0; i < count; ++i) {
     const ListedBlock& block = listing.blocks[i];
-    text += "\nrank " + std::to_string(i + 1) + ": offset " + OffsetText(block.position) + ", score " +
-            std::to_string(block.score) + "\n";
+    text += "\nrank " + std::to_string(i + 1) + ": offset " + OffsetText(block.position) +
+            ", score " + std::to_string(block.score) + "\n";
     for (int w = 0; w < kWaveCount; ++w) {
       text += FormatWaveLine(w + 1, block.samples.data() + w * kWaveLength);
       text += '\n';

@@ -17,8 +17,8 @@ namespace wavelode {
 std::string ListingSummary(const BlockListing& listing, const ListingOptions& options);
 
 // `name` is printed as given.
-std::string FormatTextReport(const std::string& name, std::int64_t size, const BlockListing& listing,
-                             const ListingOptions& options);
+std::string FormatTextReport(const std::string& name, std::int64_t size,
+                             const BlockListing& listing, const ListingOptions& options);
 
 // "NAME<TAB>RANK<TAB>OFFSET<TAB>0xHEX<TAB>INDEX", one line per listed set.
 std::string FormatTableLines(const std::string& name, const BlockListing& listing);

@@ -3,6 +3,8 @@
 
 namespace wavelode {
 
-std::string_view ToolVersion() { return WAVELODE_VERSION; }
+std::string_view ToolVersion() {
+  return WAVELODE_VERSION;
+}
 
 }  // namespace wavelode

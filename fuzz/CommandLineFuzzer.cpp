@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const wavelode::ListingOptions& listing = request.listing;
   switch (request.command) {
     case CliCommand::kHelp:
-      Require(request.helpTopic.empty() || request.helpTopic == "scan" || request.helpTopic == "save" ||
-              request.helpTopic == "export" || request.helpTopic == "show" || request.helpTopic == "listen");
+      Require(request.helpTopic.empty() || request.helpTopic == "scan" ||
+              request.helpTopic == "save" || request.helpTopic == "export" ||
+              request.helpTopic == "show" || request.helpTopic == "listen");
       break;
     case CliCommand::kVersion:
       break;
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Require(!request.error.empty());
       return 0;
     case CliCommand::kScan:
-      Require(!request.inputs.empty() && request.outputFile.empty() && request.outputDirectory.empty());
+      Require(!request.inputs.empty() && request.outputFile.empty() &&
+              request.outputDirectory.empty());
       Require(request.ranks.empty() && !request.allRanks && !request.offset && !request.banks);
       break;
     case CliCommand::kSave:
@@ -57,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (int rank : request.ranks) Require(rank >= 1);
       if (request.offset) {
         Require(*request.offset >= 0 && *request.offset < wavelode::kMaxSourceSize);
-        Require(request.ranks.empty() && !request.allRanks && listing.mode == wavelode::ListingMode::kDistinct);
+        Require(request.ranks.empty() && !request.allRanks &&
+                listing.mode == wavelode::ListingMode::kDistinct);
       }
       break;
     case CliCommand::kExport:
@@ -76,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(fromStdin <= 1);
     Require(listing.minScore >= wavelode::kAcceptScore && listing.limit >= 0);
-    Require(listing.mode == wavelode::ListingMode::kDistinct || listing.layout == wavelode::WaveLayout::kByte);
+    Require(listing.mode == wavelode::ListingMode::kDistinct ||
+            listing.layout == wavelode::WaveLayout::kByte);
   }
   return 0;
 }

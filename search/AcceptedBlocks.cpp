@@ -21,7 +21,8 @@ struct WalkScratch {
 
 }  // namespace
 
-std::string VisitAcceptedBlocks(ByteSource& source, WaveLayout layout, AcceptedBlockSink& sink, ReadProgress* progress) {
+std::string VisitAcceptedBlocks(ByteSource& source, WaveLayout layout, AcceptedBlockSink& sink,
+                                ReadProgress* progress) {
   const std::int64_t blockBytes = LayoutBlockBytes(layout);
   // Offset 0 is read whenever a whole block might be there, as the window's
   // search does: a source measured too small may still fail to read.
@@ -40,9 +41,11 @@ std::string VisitAcceptedBlocks(ByteSource& source, WaveLayout layout, AcceptedB
     if (p + blockBytes > windowEnd) {
       const std::int64_t wanted = std::min(kWindowBytes, std::max(size - p, blockBytes));
       windowStart = p;
-      windowEnd = p + static_cast<std::int64_t>(source.ReadAt(p, scratch->window, static_cast<std::size_t>(wanted)));
+      windowEnd = p + static_cast<std::int64_t>(
+                          source.ReadAt(p, scratch->window, static_cast<std::size_t>(wanted)));
       if (progress) progress->BytesRead(windowEnd);
-      if (p + blockBytes > windowEnd) return source.ReadError();  // the data ended early, or a read failed
+      if (p + blockBytes > windowEnd)
+        return source.ReadError();  // the data ended early, or a read failed
     }
     const std::uint8_t* bytes = scratch->window + (p - windowStart);
 

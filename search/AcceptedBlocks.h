@@ -43,6 +43,7 @@ class ReadProgress {
 // failed (the walk stopped there), empty when the data simply ended.
 // Reads move forward only, each starting within a block of where the last
 // one ended, so a stream's window serves them.
-std::string VisitAcceptedBlocks(ByteSource& source, WaveLayout layout, AcceptedBlockSink& sink, ReadProgress* progress);
+std::string VisitAcceptedBlocks(ByteSource& source, WaveLayout layout, AcceptedBlockSink& sink,
+                                ReadProgress* progress);
 
 }  // namespace wavelode

@@ -20,10 +20,10 @@ enum class BlockVerdict {
 
 struct BlockCheck {
   BlockVerdict verdict = BlockVerdict::kPastEnd;
-  std::int32_t score = 0;          // the index, for kAccepted, kNoCrossing and kLowIndex
-  std::int64_t badByte = -1;       // kNotNibbles: offset of the first byte above 15
-  int wave = 0;                    // kNoCrossing: the first wave (1..8) that does not cross
-  WaveBlock samples{};             // unpacked, when the bytes were there
+  std::int32_t score = 0;     // the index, for kAccepted, kNoCrossing and kLowIndex
+  std::int64_t badByte = -1;  // kNotNibbles: offset of the first byte above 15
+  int wave = 0;               // kNoCrossing: the first wave (1..8) that does not cross
+  WaveBlock samples{};        // unpacked, when the bytes were there
 };
 
 // Reads the block of `layout` at `offset` and tests it as the search does.

@@ -30,7 +30,8 @@ class PositionsAsBytesRead : public SearchProgress {
   std::int64_t furthest_ = 0;
 };
 
-BlockListing ListDistinct(ByteSource& source, const ListingOptions& options, ReadProgress* progress) {
+BlockListing ListDistinct(ByteSource& source, const ListingOptions& options,
+                          ReadProgress* progress) {
   RankedBlocks ranked(options.minScore, options.limit);
   OverlapKeeper keeper(LayoutBlockBytes(options.layout), ranked);
   const std::string readError = VisitAcceptedBlocks(source, options.layout, keeper, progress);

@@ -27,8 +27,8 @@ constexpr std::int64_t kDefaultListingLimit = 99;
 
 struct ListingOptions {
   ListingMode mode = ListingMode::kDistinct;
-  WaveLayout layout = WaveLayout::kByte;  // kWindow reads kByte only
-  std::int32_t minScore = kAcceptScore;   // distinct only; kAcceptScore or more
+  WaveLayout layout = WaveLayout::kByte;      // kWindow reads kByte only
+  std::int32_t minScore = kAcceptScore;       // distinct only; kAcceptScore or more
   std::int64_t limit = kDefaultListingLimit;  // distinct only; 0 lists every kept block
 };
 

@@ -7,7 +7,8 @@
 
 namespace wavelode {
 
-OverlapKeeper::OverlapKeeper(int blockBytes, AcceptedBlockSink& kept) : blockBytes_(blockBytes), next_(kept) {}
+OverlapKeeper::OverlapKeeper(int blockBytes, AcceptedBlockSink& kept)
+    : blockBytes_(blockBytes), next_(kept) {}
 
 void OverlapKeeper::ReleaseWaiting() {
   waiting_ = false;
@@ -36,7 +37,8 @@ void OverlapKeeper::Accept(const AcceptedBlock& block) {
 
   // Older blocks that this one matches or beats can never outrank a later
   // block that this one does not: they leave earlier and score no higher.
-  while (recentCount_ > 0 && recent_[(recentFirst_ + recentCount_ - 1) % kBlockSize].score <= block.score) {
+  while (recentCount_ > 0 &&
+         recent_[(recentFirst_ + recentCount_ - 1) % kBlockSize].score <= block.score) {
     --recentCount_;
   }
   recent_[(recentFirst_ + recentCount_) % kBlockSize] = {block.position, block.score};

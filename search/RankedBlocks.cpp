@@ -18,7 +18,8 @@ bool RanksBefore(const ListedBlock& a, const ListedBlock& b) {
   return a.score != b.score ? a.score > b.score : a.position < b.position;
 }
 
-RankedBlocks::RankedBlocks(std::int32_t minScore, std::int64_t limit) : minScore_(minScore), limit_(limit) {
+RankedBlocks::RankedBlocks(std::int32_t minScore, std::int64_t limit)
+    : minScore_(minScore), limit_(limit) {
   if (limit_ > 0) blocks_.reserve(static_cast<std::size_t>(std::min(2 * limit_, kMaxReserved)));
 }
 

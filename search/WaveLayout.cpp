@@ -7,7 +7,9 @@
 
 namespace wavelode {
 
-int LayoutBlockBytes(WaveLayout layout) { return layout == WaveLayout::kByte ? kBlockSize : kBlockSize / 2; }
+int LayoutBlockBytes(WaveLayout layout) {
+  return layout == WaveLayout::kByte ? kBlockSize : kBlockSize / 2;
+}
 
 void UnpackBlock(WaveLayout layout, const std::uint8_t* bytes, std::uint8_t* samples) {
   switch (layout) {
@@ -31,15 +33,19 @@ void UnpackBlock(WaveLayout layout, const std::uint8_t* bytes, std::uint8_t* sam
 
 std::string_view LayoutName(WaveLayout layout) {
   switch (layout) {
-    case WaveLayout::kByte: return "byte";
-    case WaveLayout::kPackedHighFirst: return "packed-hi";
-    case WaveLayout::kPackedLowFirst: return "packed-lo";
+    case WaveLayout::kByte:
+      return "byte";
+    case WaveLayout::kPackedHighFirst:
+      return "packed-hi";
+    case WaveLayout::kPackedLowFirst:
+      return "packed-lo";
   }
   return "byte";
 }
 
 bool LayoutFromName(std::string_view name, WaveLayout* layout) {
-  for (WaveLayout candidate : {WaveLayout::kByte, WaveLayout::kPackedHighFirst, WaveLayout::kPackedLowFirst}) {
+  for (WaveLayout candidate :
+       {WaveLayout::kByte, WaveLayout::kPackedHighFirst, WaveLayout::kPackedLowFirst}) {
     if (name == LayoutName(candidate)) {
       *layout = candidate;
       return true;

@@ -67,7 +67,8 @@ SourceError SourceFile::OpenStandardInput(std::string* reason) {
   // so closing the source leaves it open.
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   // Some hosts leave the standard handle unset but give the C library its own.
-  if (input == nullptr || input == INVALID_HANDLE_VALUE) input = reinterpret_cast<HANDLE>(_get_osfhandle(0));
+  if (input == nullptr || input == INVALID_HANDLE_VALUE)
+    input = reinterpret_cast<HANDLE>(_get_osfhandle(0));
   if (input == nullptr || input == INVALID_HANDLE_VALUE) {
     if (reason) *reason = SystemErrorText(input == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
     return SourceError::kCannotOpen;
@@ -85,7 +86,8 @@ SourceError SourceFile::Adopt(std::intptr_t opened, std::string* reason) {
   LARGE_INTEGER measured;
   const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
   // Wine's stdin redirected from a file cannot be measured: read it forward.
-  const bool measurable = disk && GetFileInformationByHandle(handle, &info) && GetFileSizeEx(handle, &measured);
+  const bool measurable =
+      disk && GetFileInformationByHandle(handle, &info) && GetFileSizeEx(handle, &measured);
   if (!measurable && (!disk || borrowed_)) {
     stream_ = std::make_unique<StreamWindow>(std::make_unique<HandleReader>(handle), kMaxSourceSize,
                                              SourceTooLargeText());
@@ -99,7 +101,8 @@ SourceError SourceFile::Adopt(std::intptr_t opened, std::string* reason) {
     }
     size = measured.QuadPart;
   }
-  if (size >= kMaxSourceSize) return Refuse(handle, SourceError::kTooLarge, SourceTooLargeText(), reason);
+  if (size >= kMaxSourceSize)
+    return Refuse(handle, SourceError::kTooLarge, SourceTooLargeText(), reason);
   handle_ = reinterpret_cast<std::intptr_t>(handle);
   size_ = size;
   return SourceError::kNone;

@@ -20,7 +20,10 @@ namespace wavelode::test {
 namespace {
 
 // Blocks of different scores, fenced by ordinary bytes: each is one set.
-Bytes ThreeSets() { return WithBlocks(4000, {{700, RotatedRamps(3)}, {1500, RotatedRamps(4)}, {2600, RotatedRamps(5)}}); }
+Bytes ThreeSets() {
+  return WithBlocks(4000,
+                    {{700, RotatedRamps(3)}, {1500, RotatedRamps(4)}, {2600, RotatedRamps(5)}});
+}
 
 CliRunOptions Unprivileged() {
   // Root reads anything, so the command runs as an ordinary user then.
@@ -49,8 +52,9 @@ TEST(CliCollection, FolderScanGoesOnPastAnUnreadableFile) {
     const Candidate& c = table->entries[i];
     std::ostringstream hex;
     hex << std::uppercase << std::hex << c.position;
-    tableLines += d + "/sub/sets.bin\t" + std::to_string(i + 1) + "\t" + std::to_string(c.position) + "\t0x" +
-                  hex.str() + "\t" + std::to_string(c.score) + "\n";
+    tableLines += d + "/sub/sets.bin\t" + std::to_string(i + 1) + "\t" +
+                  std::to_string(c.position) + "\t0x" + hex.str() + "\t" + std::to_string(c.score) +
+                  "\n";
   }
   const FolderCase cases[] = {
       {{"scan", "-r", "--table", d}, tableLines},
@@ -61,7 +65,8 @@ TEST(CliCollection, FolderScanGoesOnPastAnUnreadableFile) {
     const CliRun run = RunCli(c.args, Unprivileged());
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, c.out);
-    const std::string errStart = "wavelode-cli: " + secret + ": Permission denied\nscanned 3 files: 1 with sets, 1 "
+    const std::string errStart = "wavelode-cli: " + secret +
+                                 ": Permission denied\nscanned 3 files: 1 with sets, 1 "
                                  "with errors; 4700 bytes in ";
     EXPECT_EQ(run.err.rfind(errStart, 0), 0u) << run.err;
     EXPECT_EQ(run.err.substr(run.err.size() - 3), " s\n") << run.err;
@@ -83,7 +88,8 @@ TEST(CliCollection, StandardInputReadsAsTheSameBytesInAFile) {
     EXPECT_EQ(fromPipe.err, "");
     std::string expected = fromFile.out;
     const std::string shownName = std::string(form) == "--json" ? "\"" + path + "\"" : path;
-    const std::string stdinName = std::string(form) == "--json" ? "\"(standard input)\"" : "(standard input)";
+    const std::string stdinName =
+        std::string(form) == "--json" ? "\"(standard input)\"" : "(standard input)";
     for (std::size_t at = expected.find(shownName); at != std::string::npos;
          at = expected.find(shownName, at + stdinName.size())) {
       expected.replace(at, shownName.size(), stdinName);
@@ -94,8 +100,8 @@ TEST(CliCollection, StandardInputReadsAsTheSameBytesInAFile) {
   const std::string dump = (dir.Path() / "organ.dat").string();
   const CliRun saved = RunCli({"save", "-", "--offset", "0x929", "-o", dump}, piped);
   EXPECT_EQ(saved.exitStatus, 0) << saved.err;
-  EXPECT_EQ(saved.out, "saved the block of (standard input) (offset 2345 (0x929), score 732) to " + dump +
-                           " as a raw dump, 256 bytes\n");
+  EXPECT_EQ(saved.out, "saved the block of (standard input) (offset 2345 (0x929), score 732) to " +
+                           dump + " as a raw dump, 256 bytes\n");
   EXPECT_TRUE(ReadBytes(dump) == Bytes(bytes.begin() + 2345, bytes.begin() + 2345 + 256));
 }
 
@@ -120,7 +126,8 @@ TEST(CliCollection, SeveralSavesFromOneSearchNeverOverwrite) {
   const Bytes theirs(10, 0x42);
   {
     std::ofstream file(out / taken, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(theirs.data()), static_cast<std::streamsize>(theirs.size()));
+    file.write(reinterpret_cast<const char*>(theirs.data()),
+               static_cast<std::streamsize>(theirs.size()));
   }
 
   struct SaveCase {
@@ -128,8 +135,9 @@ TEST(CliCollection, SeveralSavesFromOneSearchNeverOverwrite) {
     std::string out;
   };
   auto line = [&](int rank, const Candidate& c, const std::string& name, bool bank) {
-    return "saved rank " + std::to_string(rank) + " of " + source + " (offset " + std::to_string(c.position) + " (" +
-           Hex(c.position) + "), score " + std::to_string(c.score) + ") to " + o + "/" + name +
+    return "saved rank " + std::to_string(rank) + " of " + source + " (offset " +
+           std::to_string(c.position) + " (" + Hex(c.position) + "), score " +
+           std::to_string(c.score) + ") to " + o + "/" + name +
            (bank ? " as a preset bank, 3484 bytes\n" : " as a raw dump, 256 bytes\n");
   };
   const std::string firstName = "src.bin-" + Hex(first.position);
@@ -144,7 +152,8 @@ TEST(CliCollection, SeveralSavesFromOneSearchNeverOverwrite) {
            line(3, third, thirdName + ".fxb", true)},
       {{"save", source, "--all", "--bank", "-d", o},
        line(1, first, firstName + "-2.fxb", true) +
-           line(2, table->entries[1], "src.bin-" + Hex(table->entries[1].position) + "-2.fxb", true) +
+           line(2, table->entries[1], "src.bin-" + Hex(table->entries[1].position) + "-2.fxb",
+                true) +
            line(3, third, thirdName + "-2.fxb", true)},
   };
   for (const SaveCase& c : cases) {
@@ -163,7 +172,9 @@ TEST(CliCollection, SeveralSavesFromOneSearchNeverOverwrite) {
   MemorySink bank;
   ASSERT_TRUE(WriteBank(third, bank));
   EXPECT_TRUE(ReadBytes(out / (thirdName + "-2.fxb")) == bank.Bytes());
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 10);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out),
+                          std::filesystem::directory_iterator()),
+            10);
 }
 
 TEST(CliCollection, SaveByOffsetRefusesABlockThatFailsTheTests) {
@@ -176,7 +187,8 @@ TEST(CliCollection, SaveByOffsetRefusesABlockThatFailsTheTests) {
   };
   const OffsetCase cases[] = {
       {"5376", "the block at offset 5376 (0x1500) is not a wave set: its index 196 is under 200"},
-      {"0x928", "the block at offset 2344 (0x928) is not a wave set: the byte at 2344 (0x928) is above 15"},
+      {"0x928",
+       "the block at offset 2344 (0x928) is not a wave set: the byte at 2344 (0x928) is above 15"},
       {"6000", "no whole block at offset 6000 (0x1770): the source has 6144 bytes"},
   };
   for (const OffsetCase& c : cases) {

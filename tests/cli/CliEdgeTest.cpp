@@ -167,22 +167,30 @@ const EdgeCase kCases[] = {
        const fs::path file = dir / "s.bin";
        WriteFile(file, TwoWindowSource());
        const std::string fileReport = RunCli({"scan", file.string()}).out;
-       ASSERT_NE(fileReport.find(": 600000 bytes, 2 candidates (distinct: "), std::string::npos) << fileReport;
+       ASSERT_NE(fileReport.find(": 600000 bytes, 2 candidates (distinct: "), std::string::npos)
+           << fileReport;
        const std::string tail = fileReport.substr(file.string().size());
-       *run = Bash("cat \"$2/s.bin\" | \"$1\" scan /dev/stdin && \"$1\" scan <(cat \"$2/s.bin\") | sed 's|^/dev/fd/[0-9]*|SUBST|'"
-                   " && cat \"$2/s.bin\" | \"$1\" scan - && cat \"$2/s.bin\" | \"$1\" scan --window -",
-                   dir);
+       *run = Bash(
+           "cat \"$2/s.bin\" | \"$1\" scan /dev/stdin && \"$1\" scan <(cat \"$2/s.bin\") | sed "
+           "'s|^/dev/fd/[0-9]*|SUBST|'"
+           " && cat \"$2/s.bin\" | \"$1\" scan - && cat \"$2/s.bin\" | \"$1\" scan --window -",
+           dir);
        const std::string windowReport = RunCli({"scan", "--window", file.string()}).out;
-       *expected = {0, "/dev/stdin" + tail + "SUBST" + tail + "(standard input)" + tail + "(standard input)" +
-                           windowReport.substr(file.string().size()),
-                    "", {"s.bin"}};
+       *expected = {0,
+                    "/dev/stdin" + tail + "SUBST" + tail + "(standard input)" + tail +
+                        "(standard input)" + windowReport.substr(file.string().size()),
+                    "",
+                    {"s.bin"}};
      }},
     {"Row4FifoWithoutWriterReadsAsEmptyAtOnce",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
        const fs::path fifo = dir / "f";
        ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
        *run = RunProgram("timeout", {"5", WAVELODE_CLI_PATH, "scan", fifo.string()});
-       *expected = {1, fifo.string() + ": 0 bytes, 0 candidates (distinct: 0 accepted, 0 kept)\n", "", {"f"}};
+       *expected = {1,
+                    fifo.string() + ": 0 bytes, 0 candidates (distinct: 0 accepted, 0 kept)\n",
+                    "",
+                    {"f"}};
      }},
     {"Row5LongTargetNameSaves",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
@@ -239,7 +247,8 @@ const EdgeCase kCases[] = {
        const std::string name = file.string();
        const std::string head = name + ": 600000 bytes, 1 candidate (distinct: ";
        EXPECT_EQ(run->out.substr(0, head.size()), head);
-       EXPECT_NE(run->out.find(" kept)\n\nrank 1: offset 1000 (0x3E8), score "), std::string::npos) << run->out;
+       EXPECT_NE(run->out.find(" kept)\n\nrank 1: offset 1000 (0x3E8), score "), std::string::npos)
+           << run->out;
        *expected = {0, run->out, "", {"shrinks.bin"}};
        expected->err = "wavelode-cli: " + name +
                        ": warning: the file changed size during the search (600000 bytes when "
@@ -249,12 +258,16 @@ const EdgeCase kCases[] = {
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
        const std::string odd = "a\nb\x1B[2J.bin";
        std::ofstream(dir / odd) << "x";
-       *run = RunCli({"scan", (dir / odd).string(), (dir / ("gone\r" + std::string(".bin"))).string()});
+       *run = RunCli(
+           {"scan", (dir / odd).string(), (dir / ("gone\r" + std::string(".bin"))).string()});
        // The summary's time varies from run to run.
        run->err = std::regex_replace(run->err, std::regex(" in [0-9.]+ s\n$"), " in T s\n");
-       *expected = {2, dir.string() + "/a\\nb\\x1B[2J.bin: 1 byte, 0 candidates (distinct: 0 accepted, 0 kept)\n",
-                    "wavelode-cli: " + dir.string() + "/gone\\r.bin: No such file or directory\n"
-                    "scanned 2 files: 0 with sets, 1 with errors; 1 byte in T s\n",
+       *expected = {2,
+                    dir.string() +
+                        "/a\\nb\\x1B[2J.bin: 1 byte, 0 candidates (distinct: 0 accepted, 0 kept)\n",
+                    "wavelode-cli: " + dir.string() +
+                        "/gone\\r.bin: No such file or directory\n"
+                        "scanned 2 files: 0 with sets, 1 with errors; 1 byte in T s\n",
                     {odd}};
      }},
     {"ExportOfAnUnreadableSourceIsAReadError",

@@ -50,9 +50,14 @@ const std::vector<ExitCase>& Cases() {
        },
        1},
       {"empty file",
-       [](const Files& f) { return Invocation{{"scan", f.dir.Write("empty.bin", {}).string()}, {}, {}}; }, 1},
+       [](const Files& f) {
+         return Invocation{{"scan", f.dir.Write("empty.bin", {}).string()}, {}, {}};
+       },
+       1},
       {"one of two found",
-       [](const Files& f) { return Invocation{{"scan", f.plain, f.found}, {"scanned 2 files: 1 with sets; "}, {}}; },
+       [](const Files& f) {
+         return Invocation{{"scan", f.plain, f.found}, {"scanned 2 files: 1 with sets; "}, {}};
+       },
        0},
       {"file named like an option after --",
        [](const Files& f) {

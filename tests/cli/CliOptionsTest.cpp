@@ -34,7 +34,8 @@ TEST(CliOptions, ReadsOffsetsNotesSecondsAndFormats) {
   const CliRequest defaults = Parse({"listen", "f", "-o", "x.wav"});
   EXPECT_DOUBLE_EQ(defaults.frequency, 440.0);
   EXPECT_DOUBLE_EQ(defaults.seconds, 1.0);
-  EXPECT_EQ(Parse({"show", "f", "--offset", "010"}).offset, std::optional<std::int64_t>(10));  // decimal, not octal
+  EXPECT_EQ(Parse({"show", "f", "--offset", "010"}).offset,
+            std::optional<std::int64_t>(10));  // decimal, not octal
 }
 
 TEST(CliOptions, RefusalsSayWhatWasWrong) {

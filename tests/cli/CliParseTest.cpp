@@ -21,12 +21,14 @@ TEST(CliParse, WrongLinesGiveTheirExactMessage) {
       {{}, "no command given (expected scan, save or help)"},
       {{"scna", "x"}, "unknown command 'scna' (did you mean 'scan'?)"},
       {{"frobnicate"}, "unknown command 'frobnicate' (expected scan, save or help)"},
-      {{"--json", "scan", "x"}, "the command comes first: wavelode-cli scan|save [OPTIONS] FILE..."},
+      {{"--json", "scan", "x"},
+       "the command comes first: wavelode-cli scan|save [OPTIONS] FILE..."},
       {{"help", "sav"}, "no help for 'sav' (did you mean 'save'?)"},
       {{"help", "everything"}, "no help for 'everything' (the commands are scan and save)"},
       {{"scan"}, "scan needs at least one file (or a folder with -r, or - for standard input)"},
       {{"scan", "--recursve", "x"}, "unknown option '--recursve' (did you mean '--recursive'?)"},
-      {{"scan", "--min-scor=300", "x"}, "unknown option '--min-scor=300' (did you mean '--min-score'?)"},
+      {{"scan", "--min-scor=300", "x"},
+       "unknown option '--min-scor=300' (did you mean '--min-score'?)"},
       {{"scan", "--bogus", "x"}, "unknown option '--bogus'"},
       {{"scan", "-q", "x"}, "unknown option '-q'"},
       {{"scan", "--rank", "1", "x"}, "option --rank belongs to save, not scan"},
@@ -35,12 +37,16 @@ TEST(CliParse, WrongLinesGiveTheirExactMessage) {
       {{"scan", "--json=yes", "x"}, "option --json takes no value"},
       {{"scan", "x", "--limit"}, "option --limit needs a value"},
       {{"scan", "--json", "--table", "x"}, "choose one of --json, --table and --files-with-sets"},
-      {{"scan", "--layout", "packed", "x"}, "invalid layout 'packed' (expected byte, packed-hi or packed-lo)"},
+      {{"scan", "--layout", "packed", "x"},
+       "invalid layout 'packed' (expected byte, packed-hi or packed-lo)"},
       {{"scan", "--layout=packedhi", "x"}, "invalid layout 'packedhi' (did you mean 'packed-hi'?)"},
       {{"scan", "--min-score", "199", "x"},
-       "invalid index threshold '199': expected a whole number from 200 (no block under it is accepted)"},
-      {{"scan", "--limit", "-1", "x"}, "invalid limit '-1': expected a whole number (0 lists every set)"},
-      {{"scan", "--limit=ten", "x"}, "invalid limit 'ten': expected a whole number (0 lists every set)"},
+       "invalid index threshold '199': expected a whole number from 200 (no block under it is "
+       "accepted)"},
+      {{"scan", "--limit", "-1", "x"},
+       "invalid limit '-1': expected a whole number (0 lists every set)"},
+      {{"scan", "--limit=ten", "x"},
+       "invalid limit 'ten': expected a whole number (0 lists every set)"},
       {{"scan", "--window", "--layout", "packed-lo", "x"},
        "--window reads one sample per byte: it cannot be used with --layout packed-lo"},
       {{"scan", "--window", "--limit", "5", "x"},
@@ -53,7 +59,8 @@ TEST(CliParse, WrongLinesGiveTheirExactMessage) {
       {{"save", "x", "-r", "1,3", "-o", "a"}, "several sets need --directory DIR, not --output"},
       {{"save", "x", "--all", "-o", "a"}, "several sets need --directory DIR, not --output"},
       {{"save", "x", "--rank", "0", "-o", "a"}, "invalid rank '0': expected a whole number from 1"},
-      {{"save", "x", "--rank", "1,,2", "-d", "a"}, "invalid rank '': expected a whole number from 1"},
+      {{"save", "x", "--rank", "1,,2", "-d", "a"},
+       "invalid rank '': expected a whole number from 1"},
       {{"save", "x", "--rank", "2,5,2", "-d", "a"}, "rank 2 is given twice"},
       {{"save", "x", "--rank", "1", "--all", "-d", "a"}, "--rank and --all cannot be combined"},
       {{"save", "x", "--offset", "0x", "-o", "a"},
@@ -63,7 +70,8 @@ TEST(CliParse, WrongLinesGiveTheirExactMessage) {
       {{"save", "x", "--offset", "10", "--rank", "2", "-o", "a"},
        "--offset saves the block at that offset: it cannot be combined with --rank or --all"},
       {{"save", "x", "--offset", "10", "--window", "-o", "a"},
-       "--offset saves the block at that offset without searching: --window, --min-score and --limit do not apply"},
+       "--offset saves the block at that offset without searching: --window, --min-score and "
+       "--limit do not apply"},
       {{"save", "x", "--bank", "-o", "a.dat"},
        "--bank applies to --directory: with --output the name's extension chooses the format"},
       {{"save", "x", "-o", ""}, "the output file name is empty"},
@@ -72,7 +80,8 @@ TEST(CliParse, WrongLinesGiveTheirExactMessage) {
     std::string line;
     for (const auto& arg : c.args) line += "'" + arg + "' ";
     SCOPED_TRACE(line);
-    const CliRequest request = ParseCommandLine(std::vector<NativeArg>(c.args.begin(), c.args.end()));
+    const CliRequest request =
+        ParseCommandLine(std::vector<NativeArg>(c.args.begin(), c.args.end()));
     EXPECT_EQ(request.command, CliCommand::kUsageError);
     EXPECT_EQ(request.error, c.error);
   }
@@ -83,8 +92,8 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
     return ParseCommandLine(std::vector<NativeArg>(args.begin(), args.end()));
   };
 
-  const CliRequest scan = parse({"scan", "-lr", "a", "--min-score=300", "--limit", "0", "--layout", "packed-hi", "-",
-                                 "--", "-b"});
+  const CliRequest scan = parse({"scan", "-lr", "a", "--min-score=300", "--limit", "0", "--layout",
+                                 "packed-hi", "-", "--", "-b"});
   ASSERT_EQ(scan.command, CliCommand::kScan) << scan.error;
   EXPECT_EQ(scan.output, ScanOutput::kFilesWithSets);
   EXPECT_TRUE(scan.recursive);
@@ -108,7 +117,8 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
   EXPECT_EQ(ranks.outputDirectory, "out");
   EXPECT_TRUE(ranks.banks);
 
-  const CliRequest offset = parse({"save", "-", "--offset", "0x929", "--layout", "packed-lo", "--output=x.fxb"});
+  const CliRequest offset =
+      parse({"save", "-", "--offset", "0x929", "--layout", "packed-lo", "--output=x.fxb"});
   ASSERT_EQ(offset.command, CliCommand::kSave) << offset.error;
   EXPECT_EQ(offset.offset, std::optional<std::int64_t>(2345));
   EXPECT_EQ(offset.outputFile, "x.fxb");
@@ -127,16 +137,21 @@ TEST(CliParse, CommandHelpExplainsTheListAndShowsExamples) {
   const std::string scan = CommandHelp("scan");
   const std::string save = CommandHelp("save");
   for (const std::string* page : {&scan, &save}) {
-    EXPECT_NE(page->find("A block whose index is 200 or more is accepted; the\n  index threshold --min-score"),
-              std::string::npos);
+    EXPECT_NE(
+        page->find(
+            "A block whose index is 200 or more is accepted; the\n  index threshold --min-score"),
+        std::string::npos);
     EXPECT_NE(page->find("cut to the limit (--limit)"), std::string::npos);
-    EXPECT_NE(page->find("--window lists what the Windows program lists instead"), std::string::npos);
+    EXPECT_NE(page->find("--window lists what the Windows program lists instead"),
+              std::string::npos);
     EXPECT_NE(page->find("\nExamples:\n  wavelode-cli "), std::string::npos);
   }
-  EXPECT_NE(scan.find("\n  -r, --recursive       search the files in folders, and in their folders\n"),
-            std::string::npos);
-  EXPECT_NE(scan.find("\n      --min-score S     list only sets whose index is S or more (S >= 200)\n"),
-            std::string::npos);
+  EXPECT_NE(
+      scan.find("\n  -r, --recursive       search the files in folders, and in their folders\n"),
+      std::string::npos);
+  EXPECT_NE(
+      scan.find("\n      --min-score S     list only sets whose index is S or more (S >= 200)\n"),
+      std::string::npos);
   EXPECT_EQ(scan.find("--offset"), std::string::npos);
   EXPECT_NE(save.find("\n  -r, --rank N[,N...]   the sets to save by rank, 1 = best (default 1)\n"),
             std::string::npos);

@@ -81,7 +81,8 @@ CliRun Run(const std::string& program, bool searchPath, const std::vector<std::s
       break;
     }
     if (fds[2].fd >= 0 && fds[2].revents != 0) {
-      const ssize_t n = write(fds[2].fd, options.stdinBytes.data() + fed, options.stdinBytes.size() - fed);
+      const ssize_t n =
+          write(fds[2].fd, options.stdinBytes.data() + fed, options.stdinBytes.size() - fed);
       if (n > 0) fed += static_cast<std::size_t>(n);
       // All fed, or the child stopped reading: either way its input ends here.
       if (fed == options.stdinBytes.size() || (n < 0 && errno != EAGAIN && errno != EINTR)) {

@@ -36,8 +36,8 @@ BlockListing Listing(std::vector<ListedBlock> blocks, std::int64_t accepted, std
   return listing;
 }
 
-ListingOptions Options(ListingMode mode, WaveLayout layout = WaveLayout::kByte, std::int32_t minScore = 200,
-                       std::int64_t limit = 99) {
+ListingOptions Options(ListingMode mode, WaveLayout layout = WaveLayout::kByte,
+                       std::int32_t minScore = 200, std::int64_t limit = 99) {
   ListingOptions options;
   options.mode = mode;
   options.layout = layout;
@@ -54,15 +54,18 @@ TEST(CliText, SummarySaysHowTheListWasMade) {
     const char* summary;
   };
   const SummaryCase cases[] = {
-      {"distinct", Listing({}, 4, 4), Options(ListingMode::kDistinct), "distinct: 4 accepted, 4 kept"},
+      {"distinct", Listing({}, 4, 4), Options(ListingMode::kDistinct),
+       "distinct: 4 accepted, 4 kept"},
       {"distinct, filtered and cut", Listing({}, 20229, 42, 30, 3),
        Options(ListingMode::kDistinct, WaveLayout::kByte, 330, 9),
        "distinct: 20229 accepted, 42 kept, 30 under --min-score 330, 3 more past --limit 9"},
-      {"packed layout", Listing({}, 39, 4), Options(ListingMode::kDistinct, WaveLayout::kPackedLowFirst),
+      {"packed layout", Listing({}, 39, 4),
+       Options(ListingMode::kDistinct, WaveLayout::kPackedLowFirst),
        "distinct, packed-lo: 39 accepted, 4 kept"},
       {"window", Listing({}, 4, 4), Options(ListingMode::kWindow), "window: 4 accepted"},
       {"window, stopped", Listing({}, 3000, 3000, 0, 2901, 2999), Options(ListingMode::kWindow),
-       "window: 3000 accepted, stopped at the 3000th (offset 2999 (0xBB7)), 2901 more past the best 99"},
+       "window: 3000 accepted, stopped at the 3000th (offset 2999 (0xBB7)), 2901 more past the "
+       "best 99"},
   };
   for (const SummaryCase& c : cases) {
     EXPECT_EQ(ListingSummary(c.listing, c.options), c.summary) << c.name;
@@ -73,21 +76,28 @@ TEST(CliText, JsonEntryAndTableLinesHoldEveryField) {
   WaveBlock samples{};
   samples[0] = 15;
   samples[255] = 7;
-  const BlockListing listing = Listing({{2345, 732, samples}, {70000, 201, samples}}, 3000, 3000, 0, 2998, 69999);
+  const BlockListing listing =
+      Listing({{2345, 732, samples}, {70000, 201, samples}}, 3000, 3000, 0, 2998, 69999);
   std::string zeros;
   for (int k = 1; k < 255; ++k) zeros += "0,";
   const std::string samplesText = "[15," + zeros + "7]";
-  EXPECT_EQ(JsonFileEntry("d\\x.bin", 80000, listing, Options(ListingMode::kWindow)),
-            "{\"file\":\"d\\\\x.bin\",\"size\":80000,\"mode\":\"window\",\"layout\":\"byte\",\"accepted\":3000,"
-            "\"kept\":3000,\"belowMinScore\":0,\"cutByLimit\":2998,\"stopped\":true,\"stoppedAt\":69999,"
-            "\"candidates\":[\n{\"rank\":1,\"offset\":2345,\"score\":732,\"samples\":" +
-                samplesText + "},\n{\"rank\":2,\"offset\":70000,\"score\":201,\"samples\":" + samplesText +
-                "}]}");
-  EXPECT_EQ(JsonFileEntry("e", 10, Listing({}, 0, 0), Options(ListingMode::kDistinct, WaveLayout::kPackedHighFirst)),
-            "{\"file\":\"e\",\"size\":10,\"mode\":\"distinct\",\"layout\":\"packed-hi\",\"accepted\":0,\"kept\":0,"
-            "\"belowMinScore\":0,\"cutByLimit\":0,\"stopped\":false,\"stoppedAt\":null,\"candidates\":[]}");
+  EXPECT_EQ(
+      JsonFileEntry("d\\x.bin", 80000, listing, Options(ListingMode::kWindow)),
+      "{\"file\":\"d\\\\x.bin\",\"size\":80000,\"mode\":\"window\",\"layout\":\"byte\","
+      "\"accepted\":3000,"
+      "\"kept\":3000,\"belowMinScore\":0,\"cutByLimit\":2998,\"stopped\":true,\"stoppedAt\":69999,"
+      "\"candidates\":[\n{\"rank\":1,\"offset\":2345,\"score\":732,\"samples\":" +
+          samplesText +
+          "},\n{\"rank\":2,\"offset\":70000,\"score\":201,\"samples\":" + samplesText + "}]}");
+  EXPECT_EQ(JsonFileEntry("e", 10, Listing({}, 0, 0),
+                          Options(ListingMode::kDistinct, WaveLayout::kPackedHighFirst)),
+            "{\"file\":\"e\",\"size\":10,\"mode\":\"distinct\",\"layout\":\"packed-hi\","
+            "\"accepted\":0,\"kept\":0,"
+            "\"belowMinScore\":0,\"cutByLimit\":0,\"stopped\":false,\"stoppedAt\":null,"
+            "\"candidates\":[]}");
   EXPECT_EQ(JsonDocumentStart("1.2.3"), "{\"version\":\"1.2.3\",\"files\":[\n");
-  EXPECT_EQ(FormatTableLines("a b.bin", listing), "a b.bin\t1\t2345\t0x929\t732\na b.bin\t2\t70000\t0x11170\t201\n");
+  EXPECT_EQ(FormatTableLines("a b.bin", listing),
+            "a b.bin\t1\t2345\t0x929\t732\na b.bin\t2\t70000\t0x11170\t201\n");
 }
 
 // A progress line driven by a clock the test sets.
@@ -96,8 +106,8 @@ struct ProgressProbe {
   std::vector<std::string> writes;
 
   TerminalProgress Make(bool enabled, std::int64_t size) {
-    return TerminalProgress([this](std::string_view text) { writes.emplace_back(text); }, enabled, "f.bin", size,
-                            [this] { return now; });
+    return TerminalProgress([this](std::string_view text) { writes.emplace_back(text); }, enabled,
+                            "f.bin", size, [this] { return now; });
   }
 };
 
@@ -111,7 +121,8 @@ TEST(CliText, ProgressLineGivesShareAmountsRateAndTimeLeft) {
   };
   const LineCase cases[] = {
       {"nothing read yet", 0, 1000, milliseconds(0), "scanning f.bin: 0% (0 B of 1000 B)"},
-      {"bytes", 500, 1000, milliseconds(1000), "scanning f.bin: 50% (500 B of 1000 B, 500 B/s, 1 s left)"},
+      {"bytes", 500, 1000, milliseconds(1000),
+       "scanning f.bin: 50% (500 B of 1000 B, 500 B/s, 1 s left)"},
       {"time left rounds up", 3 << 20, 10 << 20, milliseconds(1000),
        "scanning f.bin: 30% (3.0 MiB of 10.0 MiB, 3.0 MiB/s, 3 s left)"},
       {"minutes", 1 << 20, std::int64_t{1} << 30, milliseconds(500),

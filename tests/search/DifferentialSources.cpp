@@ -57,11 +57,21 @@ ByteVector Patchwork(std::uint32_t seed, std::size_t size, int quietWeight = 1) 
     const int kind = draw < 3 ? draw : 3 + (draw - 3) / quietWeight;
     for (std::size_t k = 0; k < length; ++k) {
       switch (kind) {
-        case 0: bytes.push_back(k % 2 == 0 ? 7 : 8); break;
-        case 1: bytes.push_back(static_cast<std::uint8_t>((k / 2) % 16)); break;
-        case 2: bytes.push_back(static_cast<std::uint8_t>(random() % 16)); break;
-        case 3: bytes.push_back(static_cast<std::uint8_t>(random() % 4)); break;
-        default: bytes.push_back(static_cast<std::uint8_t>(16 + random() % 240)); break;
+        case 0:
+          bytes.push_back(k % 2 == 0 ? 7 : 8);
+          break;
+        case 1:
+          bytes.push_back(static_cast<std::uint8_t>((k / 2) % 16));
+          break;
+        case 2:
+          bytes.push_back(static_cast<std::uint8_t>(random() % 16));
+          break;
+        case 3:
+          bytes.push_back(static_cast<std::uint8_t>(random() % 4));
+          break;
+        default:
+          bytes.push_back(static_cast<std::uint8_t>(16 + random() % 240));
+          break;
       }
     }
   }
@@ -117,14 +127,12 @@ std::vector<DifferentialCase> DifferentialSources() {
     add("MostlyLowAtSeam" + suffix,
         InMemory([size] { return MostlyLow(static_cast<std::uint32_t>(size), size, 0.03, 0.0); }));
     add("PatchworkAtSecondSeam" + suffix,
-        InMemory([size] { return Patchwork(static_cast<std::uint32_t>(size), size + 65536, 30);
-        }));
+        InMemory([size] { return Patchwork(static_cast<std::uint32_t>(size), size + 65536, 30); }));
   }
   // An out-of-range byte right at, before and after the end of the first read.
   for (std::size_t at : {kSeam - 256, kSeam - 2, kSeam - 1, kSeam, kSeam + 1}) {
-    add("OutOfRangeByteAt" + std::to_string(at), InMemory([at] {
-          return WithByteAt(MostlyLow(3, kSeam + 3000, 0.05, 0.0), at, 0xC3);
-        }));
+    add("OutOfRangeByteAt" + std::to_string(at),
+        InMemory([at] { return WithByteAt(MostlyLow(3, kSeam + 3000, 0.05, 0.0), at, 0xC3); }));
   }
   for (std::uint32_t s = 1; s <= 6; ++s) {
     add("Patchwork" + std::to_string(s), InMemory([s] { return Patchwork(s, 150000); }));
@@ -136,10 +144,10 @@ std::vector<DifferentialCase> DifferentialSources() {
   add("ShrunkToLessThanABlock", Shrunk([] { return RandomBytes(13, 100, 16, 0.0); }, 5000));
   add("ShrunkPatchwork", Shrunk([] { return Patchwork(14, 100000, 12); }, 1 << 20));
   // Measured sizes whose low 32 bits say something else.
-  add("MeasuredLowBitsSmall", Shrunk([] { return MostlyLow(15, 5000, 0.05, 0.0); },
-                                     (std::int64_t{1} << 32) + 3000));
-  add("MeasuredLowBitsNegative", Shrunk([] { return RandomBytes(16, 5000, 16, 0.0); },
-                                        (std::int64_t{1} << 31) + 3000));
+  add("MeasuredLowBitsSmall",
+      Shrunk([] { return MostlyLow(15, 5000, 0.05, 0.0); }, (std::int64_t{1} << 32) + 3000));
+  add("MeasuredLowBitsNegative",
+      Shrunk([] { return RandomBytes(16, 5000, 16, 0.0); }, (std::int64_t{1} << 31) + 3000));
   add("MeasuredSmallerThanData", Shrunk([] { return Patchwork(17, 50000); }, 20000));
   return cases;
 }

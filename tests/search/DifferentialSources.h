@@ -21,6 +21,8 @@ struct DifferentialCase {
 std::vector<DifferentialCase> DifferentialSources();
 
 // Test listings show the case's name, not its bytes.
-inline void PrintTo(const DifferentialCase& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const DifferentialCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 }  // namespace wavelode::test

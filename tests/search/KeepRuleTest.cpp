@@ -43,7 +43,8 @@ std::vector<std::int64_t> NaiveKeptPositions(const std::vector<Scored>& stream, 
   std::vector<NaiveBlock> accepted;
   for (const Scored& s : stream) accepted.push_back({s.position, s.score, {}});
   std::vector<std::int64_t> positions;
-  for (const NaiveBlock& block : test::NaiveKept(accepted, blockBytes)) positions.push_back(block.position);
+  for (const NaiveBlock& block : test::NaiveKept(accepted, blockBytes))
+    positions.push_back(block.position);
   return positions;
 }
 
@@ -56,7 +57,8 @@ struct StreamCase {
 
 std::vector<Scored> Run(std::int64_t count, std::int32_t firstScore, std::int32_t step) {
   std::vector<Scored> stream;
-  for (std::int64_t p = 0; p < count; ++p) stream.push_back({p, firstScore + static_cast<std::int32_t>(p) * step});
+  for (std::int64_t p = 0; p < count; ++p)
+    stream.push_back({p, firstScore + static_cast<std::int32_t>(p) * step});
   return stream;
 }
 
@@ -111,7 +113,9 @@ Bytes RandomLevels(std::uint32_t seed, std::size_t size, int levels) {
   return bytes;
 }
 
-Bytes RandomBytes(std::uint32_t seed, std::size_t size) { return RandomLevels(seed, size, 256); }
+Bytes RandomBytes(std::uint32_t seed, std::size_t size) {
+  return RandomLevels(seed, size, 256);
+}
 
 // `noise` bytes of random levels 0..15, an ordinary byte, the block, another ordinary byte.
 Bytes SetAfterNoise(std::size_t noise, const WaveBlock& block) {
@@ -123,10 +127,10 @@ Bytes SetAfterNoise(std::size_t noise, const WaveBlock& block) {
 }
 
 WaveBlock RotatedRamps() {
-  return test::BlockOf({test::Ramp(), test::RotatedLeft(test::Ramp(), 4), test::RotatedLeft(test::Ramp(), 8),
-                        test::RotatedLeft(test::Ramp(), 12), test::RotatedLeft(test::Ramp(), 16),
-                        test::RotatedLeft(test::Ramp(), 20), test::RotatedLeft(test::Ramp(), 24),
-                        test::RotatedLeft(test::Ramp(), 28)});
+  return test::BlockOf({test::Ramp(), test::RotatedLeft(test::Ramp(), 4),
+                        test::RotatedLeft(test::Ramp(), 8), test::RotatedLeft(test::Ramp(), 12),
+                        test::RotatedLeft(test::Ramp(), 16), test::RotatedLeft(test::Ramp(), 20),
+                        test::RotatedLeft(test::Ramp(), 24), test::RotatedLeft(test::Ramp(), 28)});
 }
 
 ListingOptions Options(WaveLayout layout, std::int32_t minScore = 200, std::int64_t limit = 99) {
@@ -153,16 +157,20 @@ std::vector<ListingCase> ListingCases() {
       {"a set after noise, all", noisySet, Options(WaveLayout::kByte, 200, 0)},
       {"a set after noise, index 330 or more", noisySet, Options(WaveLayout::kByte, 330, 0)},
       {"flat alternating run", test::AlternatingRun(3000), Options(WaveLayout::kByte)},
-      {"sparse nibbles among ordinary bytes", [] {
+      {"sparse nibbles among ordinary bytes",
+       [] {
          Bytes bytes = RandomLevels(9, 10000, 16);
          std::mt19937 random(10);
          for (auto& byte : bytes) {
            if (random() % 400 == 0) byte = 0xEE;
          }
          return bytes;
-       }(), Options(WaveLayout::kByte, 200, 0)},
-      {"packed-hi on random bytes", RandomBytes(11, 4000), Options(WaveLayout::kPackedHighFirst, 200, 0)},
-      {"packed-lo on random bytes, limit 7", RandomBytes(12, 4000), Options(WaveLayout::kPackedLowFirst, 200, 7)},
+       }(),
+       Options(WaveLayout::kByte, 200, 0)},
+      {"packed-hi on random bytes", RandomBytes(11, 4000),
+       Options(WaveLayout::kPackedHighFirst, 200, 0)},
+      {"packed-lo on random bytes, limit 7", RandomBytes(12, 4000),
+       Options(WaveLayout::kPackedLowFirst, 200, 7)},
       {"packed-hi, less than a block", RandomBytes(13, 127), Options(WaveLayout::kPackedHighFirst)},
   };
 }

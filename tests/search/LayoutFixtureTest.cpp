@@ -36,8 +36,10 @@ struct LayoutCase {
 TEST(LayoutFixtures, EachLayoutListsTheExamplesSetsFromItsFile) {
   const Bytes example = Example("example.bin");
   ASSERT_EQ(example.size(), 6144u);
-  const std::vector<Expected> byte = {{2345, 732, 2345}, {1024, 640, 1024}, {4660, 640, 4660}, {3584, 596, 3584}};
-  const std::vector<Expected> packed = {{1173, 732, 2345}, {512, 640, 1024}, {2330, 640, 4660}, {1792, 596, 3584}};
+  const std::vector<Expected> byte = {
+      {2345, 732, 2345}, {1024, 640, 1024}, {4660, 640, 4660}, {3584, 596, 3584}};
+  const std::vector<Expected> packed = {
+      {1173, 732, 2345}, {512, 640, 1024}, {2330, 640, 4660}, {1792, 596, 3584}};
   const LayoutCase cases[] = {
       {"example.bin", WaveLayout::kByte, byte},
       {"example-packed-hi.bin", WaveLayout::kPackedHighFirst, packed},
@@ -58,7 +60,8 @@ TEST(LayoutFixtures, EachLayoutListsTheExamplesSetsFromItsFile) {
       EXPECT_EQ(listing.blocks[i].score, c.ranks[i].score) << "rank " << i + 1;
       // Unpacked, the samples are the bytes of the one-per-byte example.
       const auto at = example.begin() + c.ranks[i].byteLayoutOffset;
-      EXPECT_TRUE(std::equal(listing.blocks[i].samples.begin(), listing.blocks[i].samples.end(), at))
+      EXPECT_TRUE(
+          std::equal(listing.blocks[i].samples.begin(), listing.blocks[i].samples.end(), at))
           << "rank " << i + 1;
     }
   }
@@ -77,20 +80,22 @@ struct OffsetCase {
 
 TEST(BlockAtOffset, SaysWhichTestTheBlockFails) {
   const Bytes example = Example("example.bin");
-  Bytes oneSided = test::Bytes(test::BlockOf({test::Ramp(), test::Ramp(), test::FlatThen(3, 5), test::Ramp(),
-                                              test::Ramp(), test::Ramp(), test::Ramp(), test::Ramp()}));
+  Bytes oneSided =
+      test::Bytes(test::BlockOf({test::Ramp(), test::Ramp(), test::FlatThen(3, 5), test::Ramp(),
+                                 test::Ramp(), test::Ramp(), test::Ramp(), test::Ramp()}));
   const OffsetCase cases[] = {
       {"a wave set", example, WaveLayout::kByte, 2345, BlockVerdict::kAccepted, 732, -1, 0},
       {"the near-miss", example, WaveLayout::kByte, 5376, BlockVerdict::kLowIndex, 196, -1, 0},
       {"one byte early", example, WaveLayout::kByte, 2344, BlockVerdict::kNotNibbles, 0, 2344, 0},
       {"one byte late", example, WaveLayout::kByte, 2346, BlockVerdict::kNotNibbles, 0, 2601, 0},
       {"wave 3 on one side", oneSided, WaveLayout::kByte, 0, BlockVerdict::kNoCrossing, 532, -1, 3},
-      {"the last whole block", example, WaveLayout::kByte, 6144 - 256, BlockVerdict::kNotNibbles, 0, 5888, 0},
+      {"the last whole block", example, WaveLayout::kByte, 6144 - 256, BlockVerdict::kNotNibbles, 0,
+       5888, 0},
       {"past the end", example, WaveLayout::kByte, 6144 - 255, BlockVerdict::kPastEnd, 0, -1, 0},
-      {"packed set", Example("example-packed-hi.bin"), WaveLayout::kPackedHighFirst, 1173, BlockVerdict::kAccepted,
-       732, -1, 0},
-      {"packed, past the end", Example("example-packed-hi.bin"), WaveLayout::kPackedHighFirst, 3072 - 127,
-       BlockVerdict::kPastEnd, 0, -1, 0},
+      {"packed set", Example("example-packed-hi.bin"), WaveLayout::kPackedHighFirst, 1173,
+       BlockVerdict::kAccepted, 732, -1, 0},
+      {"packed, past the end", Example("example-packed-hi.bin"), WaveLayout::kPackedHighFirst,
+       3072 - 127, BlockVerdict::kPastEnd, 0, -1, 0},
   };
   for (const OffsetCase& c : cases) {
     SCOPED_TRACE(c.name);

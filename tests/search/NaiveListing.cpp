@@ -29,7 +29,8 @@ std::vector<NaiveBlock> NaiveAccepted(const std::vector<std::uint8_t>& bytes, Wa
   std::vector<NaiveBlock> accepted;
   for (std::size_t p = 0; p + length <= bytes.size(); ++p) {
     const WaveBlock samples = Unpacked(bytes.data() + p, layout);
-    if (!std::all_of(samples.begin(), samples.end(), [](std::uint8_t s) { return s <= 15; })) continue;
+    if (!std::all_of(samples.begin(), samples.end(), [](std::uint8_t s) { return s <= 15; }))
+      continue;
     if (!reference::EveryWaveCrossesMid(samples.data())) continue;
     const std::int32_t score = reference::ScoreWaveBlock(samples.data());
     if (score >= 200) accepted.push_back({static_cast<std::int64_t>(p), score, samples});
@@ -49,7 +50,8 @@ std::vector<NaiveBlock> NaiveKept(const std::vector<NaiveBlock>& accepted, int b
       for (std::ptrdiff_t j = i + step; j >= 0 && j < count; j += step) {
         const NaiveBlock& other = accepted[j];
         if (std::abs(other.position - block.position) >= blockBytes) break;
-        if (other.score > block.score || (other.score == block.score && other.position < block.position)) {
+        if (other.score > block.score ||
+            (other.score == block.score && other.position < block.position)) {
           outranked = true;
         }
       }
@@ -71,7 +73,8 @@ BlockListing NaiveListing(const std::vector<std::uint8_t>& bytes, const ListingO
   for (const NaiveBlock& block : kept) {
     if (block.score < options.minScore) {
       ++listing.belowMinScore;
-    } else if (options.limit != 0 && static_cast<std::int64_t>(listing.blocks.size()) == options.limit) {
+    } else if (options.limit != 0 &&
+               static_cast<std::int64_t>(listing.blocks.size()) == options.limit) {
       ++listing.cutByLimit;
     } else {
       listing.blocks.push_back({block.position, block.score, block.samples});

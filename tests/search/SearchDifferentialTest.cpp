@@ -43,11 +43,13 @@ TEST_P(SearchDifferentialTest, MatchesReferenceSearch) {
   auto expectedTable = std::make_unique<CandidateTable>();
   test::RecordingProgress expectedShown;
   const auto referenceSource = GetParam().make();
-  const SearchOutcome expected = reference::SearchWaves(*referenceSource, *expectedTable, &expectedShown);
+  const SearchOutcome expected =
+      reference::SearchWaves(*referenceSource, *expectedTable, &expectedShown);
 
   for (const Layout& layout : kLayouts) {
     SCOPED_TRACE("window " + std::to_string(layout.windowOffsets) + ", slice " +
-                 std::to_string(layout.sliceOffsets) + ", workers " + std::to_string(layout.workers));
+                 std::to_string(layout.sliceOffsets) + ", workers " +
+                 std::to_string(layout.workers));
     auto actualTable = std::make_unique<CandidateTable>();
     test::RecordingProgress actualShown;
     // Stale contents from an earlier search must not survive.
@@ -91,7 +93,8 @@ TEST_P(SearchDifferentialTest, MatchesReferenceSearch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, SearchDifferentialTest, testing::ValuesIn(test::DifferentialSources()),
+INSTANTIATE_TEST_SUITE_P(Sources, SearchDifferentialTest,
+                         testing::ValuesIn(test::DifferentialSources()),
                          [](const testing::TestParamInfo<DifferentialCase>& info) {
                            return info.param.name;
                          });

@@ -61,7 +61,8 @@ TEST_P(WindowListingTest, EqualsTheWindowsList) {
   }
 
   const auto honest = GetParam().make();
-  if (!HonestSize(*honest)) return;  // the walk reads to the end of the data, the window to its measured size
+  if (!HonestSize(*honest))
+    return;  // the walk reads to the end of the data, the window to its measured size
   FirstAccepted accepted;
   VisitAcceptedBlocks(*honest, WaveLayout::kByte, accepted, nullptr);
   const bool stops = accepted.count >= 3000;
@@ -72,7 +73,9 @@ TEST_P(WindowListingTest, EqualsTheWindowsList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, WindowListingTest, testing::ValuesIn(test::DifferentialSources()),
-                         [](const testing::TestParamInfo<DifferentialCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<DifferentialCase>& info) {
+                           return info.param.name;
+                         });
 
 // A read that fails in the first read or a later one: the reason comes back
 // and nothing is listed, not even the blocks read before the failure.

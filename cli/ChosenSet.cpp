@@ -76,7 +76,7 @@ bool ChooseByOffset(const CliRequest& request, const std::string& name, Console&
                 kExitError, status);
   }
   if (check.verdict != BlockVerdict::kAccepted) {
-    return Fail(console, name + ": " + RefusalText(check, offset, source.Size()), kExitError,
+    return Fail(console, name + ": " + RefusalText(check, offset, source.Size()), kExitNoneFound,
                 status);
   }
   chosen->candidate = Candidate{static_cast<std::int32_t>(offset), check.score, check.samples};

@@ -19,9 +19,9 @@ struct ChosenSet {
 // Finds the set `request` names in its one input: the first --rank of the
 // listing made with the request's listing options, or the block at --offset.
 // On failure says why on stderr and returns false with `status` set:
-// kExitNoneFound when the source has no set, kExitError otherwise (an
-// unreadable source, a rank past the last, a block at the offset that is no
-// wave set).
+// kExitNoneFound when the source has no set or the block at the offset is no
+// wave set, kExitError otherwise (an unreadable source, a rank past the last,
+// no whole block at the offset).
 bool ChooseSet(const CliRequest& request, Console& console, ChosenSet* chosen, int* status);
 
 // How a source is named on the terminal: "-" is "(standard input)", and

@@ -183,18 +183,20 @@ TEST(CliCollection, SaveByOffsetRefusesABlockThatFailsTheTests) {
   const std::string out = (dir.Path() / "x.dat").string();
   struct OffsetCase {
     const char* offset;
+    int exitStatus;
     std::string error;
   };
   const OffsetCase cases[] = {
-      {"5376", "the block at offset 5376 (0x1500) is not a wave set: its index 196 is under 200"},
-      {"0x928",
+      {"5376", 1,
+       "the block at offset 5376 (0x1500) is not a wave set: its index 196 is under 200"},
+      {"0x928", 1,
        "the block at offset 2344 (0x928) is not a wave set: the byte at 2344 (0x928) is above 15"},
-      {"6000", "no whole block at offset 6000 (0x1770): the source has 6144 bytes"},
+      {"6000", 2, "no whole block at offset 6000 (0x1770): the source has 6144 bytes"},
   };
   for (const OffsetCase& c : cases) {
     SCOPED_TRACE(c.offset);
     const CliRun run = RunCli({"save", example, "--offset", c.offset, "-o", out});
-    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "wavelode-cli: " + example + ": " + c.error + "\n");
     EXPECT_FALSE(std::filesystem::exists(out));

@@ -282,8 +282,8 @@ const EdgeCase kCases[] = {
                    dir);
        *expected = {2,
                     "",
-                    "wavelode-cli: /dev/stdin: the block at offset 99999 (0x1869F) runs past the "
-                    "end of the file\n",
+                    "wavelode-cli: /dev/stdin: no whole block at offset 99999 (0x1869F): the "
+                    "source has 6144 bytes\n",
                     {}};
      }},
     {"ExportedNamesWithControlCharactersEscaped",

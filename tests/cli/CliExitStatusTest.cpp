@@ -243,7 +243,7 @@ const std::vector<ExitCase>& Cases() {
        1},
       {"show at an offset that is no set",
        [](const Files& f) {
-         return Invocation{{"show", f.found, "--offset", "0"}, {"is no wave set"}, {}};
+         return Invocation{{"show", f.found, "--offset", "0"}, {"is not a wave set"}, {}};
        },
        1},
       {"show of the found set",

@@ -18,21 +18,23 @@ struct ErrorCase {
 
 TEST(CliParse, WrongLinesGiveTheirExactMessage) {
   const ErrorCase cases[] = {
-      {{}, "no command given (expected scan, save or help)"},
+      {{}, "no command given (expected scan, save, export, show, listen or help)"},
       {{"scna", "x"}, "unknown command 'scna' (did you mean 'scan'?)"},
-      {{"frobnicate"}, "unknown command 'frobnicate' (expected scan, save or help)"},
-      {{"--json", "scan", "x"},
-       "the command comes first: wavelode-cli scan|save [OPTIONS] FILE..."},
+      {{"frobnicate"},
+       "unknown command 'frobnicate' (expected scan, save, export, show, listen or help)"},
+      {{"--json", "scan", "x"}, "the command comes first: wavelode-cli COMMAND [OPTIONS] FILE..."},
       {{"help", "sav"}, "no help for 'sav' (did you mean 'save'?)"},
-      {{"help", "everything"}, "no help for 'everything' (the commands are scan and save)"},
+      {{"help", "everything"},
+       "no help for 'everything' (the commands are scan, save, export, show and listen)"},
       {{"scan"}, "scan needs at least one file (or a folder with -r, or - for standard input)"},
       {{"scan", "--recursve", "x"}, "unknown option '--recursve' (did you mean '--recursive'?)"},
       {{"scan", "--min-scor=300", "x"},
        "unknown option '--min-scor=300' (did you mean '--min-score'?)"},
       {{"scan", "--bogus", "x"}, "unknown option '--bogus'"},
       {{"scan", "-q", "x"}, "unknown option '-q'"},
-      {{"scan", "--rank", "1", "x"}, "option --rank belongs to save, not scan"},
-      {{"scan", "-o", "y", "x"}, "option -o belongs to save, not scan"},
+      {{"scan", "--rank", "1", "x"},
+       "option --rank belongs to save, export, show and listen, not scan"},
+      {{"scan", "-o", "y", "x"}, "option -o belongs to save, export and listen, not scan"},
       {{"save", "-l", "x"}, "option -l belongs to scan, not save"},
       {{"scan", "--json=yes", "x"}, "option --json takes no value"},
       {{"scan", "x", "--limit"}, "option --limit needs a value"},
@@ -68,9 +70,9 @@ TEST(CliParse, WrongLinesGiveTheirExactMessage) {
       {{"save", "x", "--offset", "0x80000000", "-o", "a"},
        "invalid offset '0x80000000': expected a decimal number, or 0x and hex digits, under 2 GiB"},
       {{"save", "x", "--offset", "10", "--rank", "2", "-o", "a"},
-       "--offset saves the block at that offset: it cannot be combined with --rank or --all"},
+       "--offset takes the block at that offset: it cannot be combined with --rank or --all"},
       {{"save", "x", "--offset", "10", "--window", "-o", "a"},
-       "--offset saves the block at that offset without searching: --window, --min-score and "
+       "--offset takes the block at that offset without searching: --window, --min-score and "
        "--limit do not apply"},
       {{"save", "x", "--bank", "-o", "a.dat"},
        "--bank applies to --directory: with --output the name's extension chooses the format"},
@@ -153,8 +155,9 @@ TEST(CliParse, CommandHelpExplainsTheListAndShowsExamples) {
       scan.find("\n      --min-score S     list only sets whose index is S or more (S >= 200)\n"),
       std::string::npos);
   EXPECT_EQ(scan.find("--offset"), std::string::npos);
-  EXPECT_NE(save.find("\n  -r, --rank N[,N...]   the sets to save by rank, 1 = best (default 1)\n"),
-            std::string::npos);
+  EXPECT_NE(
+      save.find("\n  -r, --rank N[,N...]   the set by rank, 1 = best (default 1); save takes\n"),
+      std::string::npos);
   EXPECT_NE(save.find("  wavelode-cli save dump.bin --rank 1,3,5 -d sets/\n"), std::string::npos);
   EXPECT_EQ(save.find("--recursive"), std::string::npos);
 }

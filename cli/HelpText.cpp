@@ -11,8 +11,9 @@ namespace {
 constexpr std::size_t kHelpColumn = 24;
 
 constexpr std::string_view kExitStatus =
-    "Exit status: 0 when some file had a set (save: when it was written),\n"
-    "1 when none had, 2 on any error (the scan still reads the other files).\n";
+    "Exit status: 0 when some file had a set (save, export, show, listen: when\n"
+    "done), 1 when none had or the block at --offset is no set, 2 on any error\n"
+    "(the scan still reads the other files).\n";
 
 constexpr std::string_view kHowSetsAreChosen =
     "How sets are chosen:\n"

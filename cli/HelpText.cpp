@@ -12,7 +12,7 @@ constexpr std::size_t kHelpColumn = 24;
 
 constexpr std::string_view kExitStatus =
     "Exit status: 0 when some file had a set (save, export, show, listen: when\n"
-    "done), 1 when none had or the block at --offset is no set, 2 on any error\n"
+    "done), 1 when none had or the block at the offset is no set, 2 on any error\n"
     "(the scan still reads the other files).\n";
 
 constexpr std::string_view kHowSetsAreChosen =

@@ -1,25 +1,20 @@
-// Choosing the set: by rank it costs a whole search, by offset one read of
-// 256 bytes and the same tests the search applies, so a block that the search
-// would never accept is refused with the test it failed.
+// Choosing the set: by rank it costs the listing scan would make, by offset
+// one read of a block and the same tests the search applies, so a block that
+// the search would never accept is refused with the test it failed.
 #include "cli/ChosenSet.h"
 
-#include <memory>
+#include <optional>
 
 #include "base/Utf8Text.h"
-#include "cli/FileSearch.h"
+#include "cli/InputWalk.h"
+#include "cli/RankSelection.h"
+#include "cli/SourceListing.h"
 #include "cli/TextReport.h"
-#include "files/SourceFile.h"
 #include "report/ExitStatus.h"
-#include "search/WaveBlock.h"
-#include "search/WaveSearch.h"
+#include "search/BlockAtOffset.h"
 
 namespace wavelode {
-
 namespace {
-
-std::string OffsetText(std::int64_t offset) {
-  return std::to_string(offset) + " (" + HexOffset(static_cast<std::int32_t>(offset)) + ")";
-}
 
 bool Fail(Console& console, const std::string& message, int status, int* out) {
   console.Error(message);
@@ -27,81 +22,78 @@ bool Fail(Console& console, const std::string& message, int status, int* out) {
   return false;
 }
 
-bool ChooseByRank(const std::filesystem::path& file, const std::string& name, int rank,
-                  Console& console, ChosenSet* chosen, int* status) {
-  // About 0.8 MB: too big for the stack.
-  auto table = std::make_unique<CandidateTable>();
-  const FileSearchResult result = SearchFile(file, name, *table, console);
-  if (!result.ok) return Fail(console, name + ": " + result.reason, kExitError, status);
-  if (table->count == 0) return Fail(console, name + ": no candidates", kExitNoneFound, status);
-  if (rank > table->count) {
-    return Fail(console,
-                "rank " + std::to_string(rank) + " out of range: " + name + " has " +
-                    std::to_string(table->count) +
-                    (table->count == 1 ? " candidate" : " candidates"),
-                kExitError, status);
+// Why the block at an offset is not a wave set, in the user's terms.
+std::string RefusalText(const BlockCheck& check, std::int64_t offset, std::int64_t size) {
+  const std::string at = "the block at offset " + OffsetText(offset);
+  switch (check.verdict) {
+    case BlockVerdict::kPastEnd:
+      return "no whole block at offset " + OffsetText(offset) + ": the source has " +
+             ByteCount(size);
+    case BlockVerdict::kNotNibbles:
+      return at + " is not a wave set: the byte at " + OffsetText(check.badByte) + " is above 15";
+    case BlockVerdict::kNoCrossing:
+      return at + " is not a wave set: wave " + std::to_string(check.wave) +
+             " does not cross the midline (index " + std::to_string(check.score) + ")";
+    case BlockVerdict::kLowIndex:
+      return at + " is not a wave set: its index " + std::to_string(check.score) + " is under 200";
+    case BlockVerdict::kAccepted:
+      break;
   }
-  chosen->candidate = table->entries[rank - 1];
+  return "";
+}
+
+bool ChooseByRank(const CliRequest& request, const std::string& name, Console& console,
+                  ChosenSet* chosen, int* status) {
+  const ListedSource result = ListSource(request.inputs.front(), name, request.listing, console);
+  if (!result.ok) return Fail(console, name + ": " + result.reason, kExitError, status);
+  const RankPick pick =
+      PickRanks(request.ranks, request.allRanks, result.listing.blocks.size(), name);
+  if (pick.noneListed) return Fail(console, name + ": no candidates", kExitNoneFound, status);
+  if (!pick.error.empty()) return Fail(console, pick.error, kExitError, status);
+  const int rank = pick.ranks.front();
+  const ListedBlock& block = result.listing.blocks[static_cast<std::size_t>(rank - 1)];
+  chosen->candidate =
+      Candidate{static_cast<std::int32_t>(block.position), block.score, block.samples};
   chosen->rank = rank;
   return true;
 }
 
-bool ChooseByOffset(const std::filesystem::path& file, const std::string& name, std::int32_t offset,
-                    Console& console, ChosenSet* chosen, int* status) {
-  SourceFile source;
-  std::string reason;
-  if (!OpenSourceFile(file, source, &reason))
-    return Fail(console, name + ": " + reason, kExitError, status);
-  const std::string where = name + ": the block at offset " + OffsetText(offset);
-  if (source.Size() - offset < kBlockSize) {
-    return Fail(
-        console,
-        where + " runs past the end of the file (" + std::to_string(source.Size()) + " bytes)",
-        kExitError, status);
-  }
-  Candidate& candidate = chosen->candidate;
-  if (source.ReadAt(offset, candidate.samples.data(), kBlockSize) !=
-      static_cast<std::size_t>(kBlockSize)) {
-    const std::string error = source.ReadError();
-    if (!error.empty()) return Fail(console, name + ": cannot read: " + error, kExitError, status);
-    // A stream's end, or a file cut short since it was measured.
-    return Fail(console, where + " runs past the end of the file", kExitError, status);
-  }
-  for (int i = 0; i < kBlockSize; ++i) {
-    if (!IsNibble(candidate.samples[i])) {
-      return Fail(console,
-                  where + " is no wave set: the byte at " + OffsetText(offset + i) + " is " +
-                      std::to_string(candidate.samples[i]) + ", above 15",
-                  kExitNoneFound, status);
-    }
-  }
-  for (int w = 0; w < kWaveCount; ++w) {
-    if (!WaveCrossesMid(candidate.samples.data() + kWaveLength * w)) {
-      return Fail(console,
-                  where + " is no wave set: wave " + std::to_string(w + 1) +
-                      " does not cross the midline (no sample of 7 or less and one of 8 or more)",
-                  kExitNoneFound, status);
-    }
-  }
-  candidate.position = offset;
-  candidate.score = ScoreWaveBlock(candidate.samples.data());
-  if (candidate.score < kAcceptScore) {
+bool ChooseByOffset(const CliRequest& request, const std::string& name, Console& console,
+                    ChosenSet* chosen, int* status) {
+  OpenedSource opened = OpenSource(request.inputs.front());
+  if (!opened.source) return Fail(console, name + ": " + opened.reason, kExitError, status);
+  SourceFile& source = *opened.source;
+  const std::int64_t offset = *request.offset;
+  const BlockCheck check = CheckBlockAt(source, request.listing.layout, offset);
+  if (check.verdict == BlockVerdict::kPastEnd) {
+    // A short read is the end of the data only when nothing failed.
+    std::string reason = source.ReadError();
+    std::optional<std::int64_t> now;
+    if (reason.empty()) now = source.MeasureNow(&reason);
+    if (!now) return Fail(console, name + ": cannot read: " + reason, kExitError, status);
     return Fail(console,
-                where + " is no wave set: its index is " + std::to_string(candidate.score) +
-                    ", below " + std::to_string(kAcceptScore),
-                kExitNoneFound, status);
+                name + ": " + RefusalText(check, offset, source.IsStream() ? *now : source.Size()),
+                kExitError, status);
   }
+  if (check.verdict != BlockVerdict::kAccepted) {
+    return Fail(console, name + ": " + RefusalText(check, offset, source.Size()), kExitNoneFound,
+                status);
+  }
+  chosen->candidate = Candidate{static_cast<std::int32_t>(offset), check.score, check.samples};
   chosen->rank = 0;
   return true;
 }
 
 }  // namespace
 
-bool ChooseSet(const std::filesystem::path& file, const CliRequest& request, Console& console,
-               ChosenSet* chosen, int* status) {
-  const std::string name = TerminalSafe(PathForDisplay(file));
-  if (request.byOffset) return ChooseByOffset(file, name, request.offset, console, chosen, status);
-  return ChooseByRank(file, name, request.rank, console, chosen, status);
+bool ChooseSet(const CliRequest& request, Console& console, ChosenSet* chosen, int* status) {
+  const std::string name = SourceName(request.inputs.front());
+  if (request.offset) return ChooseByOffset(request, name, console, chosen, status);
+  return ChooseByRank(request, name, console, chosen, status);
+}
+
+std::string SourceName(const std::filesystem::path& source) {
+  return IsStandardInput(source) ? kStdinName : TerminalSafe(PathForDisplay(source));
 }
 
 std::string DescribeSet(const std::string& name, const ChosenSet& set) {

@@ -1,9 +1,8 @@
-// The wave set a command works on: a ranked candidate of a file's search, or
+// The wave set a command works on: a ranked set of a source's listing, or
 // the block at an offset the user gave, once it passes the block tests.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "cli/CommandLine.h"
@@ -17,12 +16,17 @@ struct ChosenSet {
   int rank = 0;           // 1-based; 0 when chosen by offset without a search
 };
 
-// Finds the set `request` names in `file` (--rank N, or --offset X). On
-// failure says why on stderr and returns false with `status` set: kExitError
-// for an unreadable file or a rank past the last, kExitNoneFound when the file
-// has no candidate or the block at the offset is no wave set.
-bool ChooseSet(const std::filesystem::path& file, const CliRequest& request, Console& console,
-               ChosenSet* chosen, int* status);
+// Finds the set `request` names in its one input: the first --rank of the
+// listing made with the request's listing options, or the block at --offset.
+// On failure says why on stderr and returns false with `status` set:
+// kExitNoneFound when the source has no set or the block at the offset is no
+// wave set, kExitError otherwise (an unreadable source, a rank past the last,
+// no whole block at the offset).
+bool ChooseSet(const CliRequest& request, Console& console, ChosenSet* chosen, int* status);
+
+// How a source is named on the terminal: "-" is "(standard input)", and
+// control characters in a name are escaped.
+std::string SourceName(const std::filesystem::path& source);
 
 // "rank 2 of rom.bin (offset 1500 (0x5DC), index 523)", or for an offset
 // "rom.bin at offset 1500 (0x5DC) (index 523)".

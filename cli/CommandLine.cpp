@@ -1,89 +1,60 @@
-// Option parsing by hand: the options are few, and the same code must read
-// narrow arguments on Linux and wide ones on Windows.
+// Option parsing driven by the option table: the command comes first, and
+// decides which options exist (and what a short name means).
 #include "cli/CommandLine.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <string>
-#include <utility>
+#include <string_view>
 
 #include "base/Utf8Text.h"
+#include "cli/CliOptions.h"
 #include "cli/NoteName.h"
+#include "cli/Suggest.h"
 #include "export/AuditionWriter.h"
 #include "export/ExportFormat.h"
+#include "search/WaveSearch.h"
 
 namespace wavelode {
 namespace {
 
-// Arguments are compared with ASCII literals; any non-ASCII unit differs.
-bool Equals(const NativeArg& arg, const char* literal) {
-  std::size_t i = 0;
-  for (; literal[i] != '\0'; ++i) {
-    if (i >= arg.size() || arg[i] != static_cast<NativeArg::value_type>(literal[i])) return false;
-  }
-  return i == arg.size();
-}
+// Numbers longer than this are refused rather than allowed to overflow.
+constexpr std::size_t kMaxDigits = 10;
 
-bool StartsWith(const NativeArg& arg, const char* literal) {
-  for (std::size_t i = 0; literal[i] != '\0'; ++i) {
-    if (i >= arg.size() || arg[i] != static_cast<NativeArg::value_type>(literal[i])) return false;
-  }
-  return true;
-}
-
-std::string ForMessage(const NativeArg& arg) {
+std::string Utf8(const NativeArg& arg) {
   return PathForDisplay(std::filesystem::path(arg));
 }
 
-// A rank is a plain positive decimal number; anything else is refused
-// rather than read as far as it goes.
-bool ParseRank(const NativeArg& text, int* rank) {
-  if (text.empty() || text.size() > 9) return false;
-  int value = 0;
-  for (auto unit : text) {
-    if (unit < '0' || unit > '9') return false;
-    value = value * 10 + static_cast<int>(unit - '0');
+bool ParseWhole(std::string_view text, std::int64_t* value) {
+  if (text.empty() || text.size() > kMaxDigits) return false;
+  std::int64_t result = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + (c - '0');
   }
-  if (value < 1) return false;
-  *rank = value;
+  *value = result;
   return true;
 }
 
-CliRequest UsageError(std::string message) {
-  CliRequest request;
-  request.command = CliCommand::kUsageError;
-  request.error = std::move(message);
-  return request;
-}
-
-// An offset is decimal, or hexadecimal after "0x"; it must fit the signed
-// 32-bit offsets that sources are limited to.
-bool ParseOffset(const std::string& text, std::int32_t* offset) {
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const std::size_t begin = hex ? 2 : 0;
-  if (text.size() <= begin) return false;
-  std::int64_t value = 0;
-  for (std::size_t i = begin; i < text.size(); ++i) {
-    const char c = text[i];
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (hex && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (hex && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return false;
+// Decimal, or "0x" and hex digits: the forms the reports print offsets in.
+bool ParseOffset(std::string_view text, std::int64_t* value) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    if (text.size() > 2 + 8) return false;
+    std::int64_t result = 0;
+    for (char c : text.substr(2)) {
+      int digit = -1;
+      if (c >= '0' && c <= '9') digit = c - '0';
+      if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+      if (digit < 0) return false;
+      result = result * 16 + digit;
     }
-    value = value * (hex ? 16 : 10) + digit;
-    if (value > INT32_MAX) return false;
+    *value = result;
+    return true;
   }
-  *offset = static_cast<std::int32_t>(value);
-  return true;
+  return ParseWhole(text, value);
 }
 
 // Seconds are a plain decimal number such as 1, 0.5 or 2.25.
-bool ParseSeconds(const std::string& text, double* seconds) {
+bool ParseSeconds(std::string_view text, double* seconds) {
   if (text.empty() || text.size() > 12) return false;
   double value = 0;
   double scale = 0;  // 0 before the point, then 0.1, 0.01, ...
@@ -107,266 +78,420 @@ bool ParseSeconds(const std::string& text, double* seconds) {
   return true;
 }
 
-// The options that take a value, each with the commands it applies to.
-enum class ValueOption { kRank, kOutput, kOffset, kFormat, kSvg, kNote, kSeconds };
-
-struct ValueOptionName {
-  ValueOption option;
-  const char* longName;   // "--rank"
-  const char* shortName;  // "-r", or nullptr
+struct CommandEntry {
+  CliCommand command;
+  std::string_view name;
+  unsigned bit;
 };
 
-constexpr ValueOptionName kValueOptions[] = {
-    {ValueOption::kRank, "--rank", "-r"},          {ValueOption::kOutput, "--output", "-o"},
-    {ValueOption::kOffset, "--offset", nullptr},   {ValueOption::kFormat, "--format", "-f"},
-    {ValueOption::kSvg, "--svg", nullptr},         {ValueOption::kNote, "--note", nullptr},
-    {ValueOption::kSeconds, "--seconds", nullptr},
+constexpr CommandEntry kCommands[] = {
+    {CliCommand::kScan, kScanName, kForScan},       {CliCommand::kSave, kSaveName, kForSave},
+    {CliCommand::kExport, kExportName, kForExport}, {CliCommand::kShow, kShowName, kForShow},
+    {CliCommand::kListen, kListenName, kForListen},
 };
 
-bool Applies(ValueOption option, CliCommand command) {
-  switch (option) {
-    case ValueOption::kRank:
-      return command != CliCommand::kScan;
-    case ValueOption::kOffset:
-      return command == CliCommand::kExport || command == CliCommand::kShow ||
-             command == CliCommand::kListen;
-    case ValueOption::kOutput:
-      return command == CliCommand::kSave || command == CliCommand::kExport ||
-             command == CliCommand::kListen;
-    case ValueOption::kFormat:
-      return command == CliCommand::kExport;
-    case ValueOption::kSvg:
-      return command == CliCommand::kScan || command == CliCommand::kShow;
-    case ValueOption::kNote:
-    case ValueOption::kSeconds:
-      return command == CliCommand::kListen;
+constexpr const char* kCommandList = "scan, save, export, show, listen or help";
+
+unsigned CommandBit(CliCommand command) {
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.command == command) return entry.bit;
   }
-  return false;
+  return 0;
 }
 
-const char* CommandName(CliCommand command) {
-  switch (command) {
-    case CliCommand::kScan:
-      return "scan";
-    case CliCommand::kSave:
-      return "save";
-    case CliCommand::kExport:
-      return "export";
-    case CliCommand::kShow:
-      return "show";
-    case CliCommand::kListen:
-      return "listen";
-    default:
+std::string_view CommandName(CliCommand command) {
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.command == command) return entry.name;
+  }
+  return "";
+}
+
+// "save, export and listen": the commands among `bits`.
+std::string CommandNames(unsigned bits) {
+  std::vector<std::string_view> names;
+  for (const CommandEntry& entry : kCommands) {
+    if (bits & entry.bit) names.push_back(entry.name);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+// kUsageError when `name` is no command.
+CliCommand CommandByName(std::string_view name) {
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.name == name) return entry.command;
+  }
+  return CliCommand::kUsageError;
+}
+
+std::vector<std::string_view> AllCommandNames() {
+  std::vector<std::string_view> names;
+  for (const CommandEntry& entry : kCommands) names.push_back(entry.name);
+  return names;
+}
+
+std::string Shown(const CliOption& option) {
+  return "--" + std::string(option.longName);
+}
+
+// " (did you mean 'x'?)" when a known name is close, else `otherwise`.
+std::string DidYouMean(const std::string& suggestion, const std::string& otherwise = "") {
+  return suggestion.empty() ? otherwise : " (did you mean '" + suggestion + "'?)";
+}
+
+CliRequest UsageError(std::string message) {
+  CliRequest request;
+  request.command = CliCommand::kUsageError;
+  request.error = std::move(message);
+  return request;
+}
+
+// What the options said beyond the request's own fields, for the checks at the end.
+struct Seen {
+  const CliOption* output = nullptr;  // --json, --table or -l
+  bool window = false;
+  const CliOption* listingTuning = nullptr;  // --min-score or --limit
+  bool layout = false;
+  bool rank = false;
+};
+
+// Applies one option with its value; returns an error text, empty on success.
+std::string Apply(const CliOption& option, const std::string& value, CliRequest& request,
+                  Seen& seen) {
+  std::int64_t number = 0;
+  switch (option.id) {
+    case OptionId::kHelp:
+    case OptionId::kVersion:
+      return "";  // handled before
+    case OptionId::kJson:
+    case OptionId::kTable:
+    case OptionId::kFilesWithSets:
+      if (seen.output && seen.output->id != option.id)
+        return "choose one of --json, --table and --files-with-sets";
+      seen.output = &option;
+      request.output = option.id == OptionId::kJson    ? ScanOutput::kJson
+                       : option.id == OptionId::kTable ? ScanOutput::kTable
+                                                       : ScanOutput::kFilesWithSets;
       return "";
-  }
-}
-
-// Stores one option's value in the request; returns the usage error, or an
-// empty text when the value is good.
-std::string TakeValue(ValueOption option, const NativeArg& value, CliRequest& request) {
-  const std::string text = ForMessage(value);
-  switch (option) {
-    case ValueOption::kRank:
-      if (!ParseRank(value, &request.rank))
-        return "invalid rank '" + text + "': expected a whole number from 1";
-      break;
-    case ValueOption::kOutput:
-      if (value.empty()) return "the output file name is empty";
-      request.output = value;
-      break;
-    case ValueOption::kOffset:
-      if (!ParseOffset(text, &request.offset)) {
-        return "invalid offset '" + text +
-               "': expected a decimal or 0x hexadecimal number below 2 GiB";
+    case OptionId::kRecursive:
+      request.recursive = true;
+      return "";
+    case OptionId::kWindow:
+      seen.window = true;
+      request.listing.mode = ListingMode::kWindow;
+      return "";
+    case OptionId::kLayout:
+      if (!LayoutFromName(value, &request.listing.layout)) {
+        return "invalid layout '" + value + "'" +
+               DidYouMean(ClosestName(value, {"byte", "packed-hi", "packed-lo"}),
+                          " (expected byte, packed-hi or packed-lo)");
       }
-      request.byOffset = true;
-      break;
-    case ValueOption::kFormat: {
-      ExportFormat format;
-      if (!ExportFormatByName(text, &format)) {
-        return "unknown format '" + text + "' (expected one of: " + ExportFormatList() + ")";
+      seen.layout = request.listing.layout != WaveLayout::kByte;
+      return "";
+    case OptionId::kMinScore:
+      if (!ParseWhole(value, &number) || number < kAcceptScore || number > INT32_MAX) {
+        return "invalid index threshold '" + value + "': expected a whole number from " +
+               std::to_string(kAcceptScore) + " (no block under it is accepted)";
       }
-      request.format = text;
-      break;
+      request.listing.minScore = static_cast<std::int32_t>(number);
+      seen.listingTuning = &option;
+      return "";
+    case OptionId::kLimit:
+      if (!ParseWhole(value, &number))
+        return "invalid limit '" + value + "': expected a whole number (0 lists every set)";
+      request.listing.limit = number;
+      seen.listingTuning = &option;
+      return "";
+    case OptionId::kRank: {
+      request.ranks.clear();
+      std::size_t start = 0;
+      for (;;) {
+        const std::size_t comma = value.find(',', start);
+        const std::string item =
+            value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!ParseWhole(item, &number) || number < 1 || number > INT32_MAX) {
+          return "invalid rank '" + item + "': expected a whole number from 1";
+        }
+        for (int earlier : request.ranks) {
+          if (earlier == number) return "rank " + item + " is given twice";
+        }
+        request.ranks.push_back(static_cast<int>(number));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+      seen.rank = true;
+      return "";
     }
-    case ValueOption::kSvg:
+    case OptionId::kAll:
+      request.allRanks = true;
+      return "";
+    case OptionId::kOffset:
+      if (!ParseOffset(value, &number) || number >= kMaxSourceSize) {
+        return "invalid offset '" + value +
+               "': expected a decimal number, or 0x and hex digits, under 2 GiB";
+      }
+      request.offset = number;
+      return "";
+    case OptionId::kOutput:
+      if (value.empty()) return "the output file name is empty";
+      return "";
+    case OptionId::kDirectory:
+      if (value.empty()) return "the directory name is empty";
+      return "";
+    case OptionId::kBank:
+      request.banks = true;
+      return "";
+    case OptionId::kFormat: {
+      ExportFormat format;
+      if (!ExportFormatByName(value, &format)) {
+        return "unknown format '" + value + "' (expected one of: " + ExportFormatList() + ")";
+      }
+      request.format = value;
+      return "";
+    }
+    case OptionId::kSvg:
       if (value.empty()) return "the SVG file name is empty";
-      request.svg = value;
-      break;
-    case ValueOption::kNote:
-      if (!FrequencyOfNote(text, &request.frequency)) {
-        return "invalid note '" + text + "': expected a name such as A4, C#3 or Eb5";
+      return "";
+    case OptionId::kNote:
+      if (!FrequencyOfNote(value, &request.frequency)) {
+        return "invalid note '" + value + "': expected a name such as A4, C#3 or Eb5";
       }
       if (request.frequency > kMaxAuditionFrequency) {
-        return "note '" + text + "' is too high: a 32-step wave plays at most 1378 Hz at 44.1 kHz";
+        return "note '" + value + "' is too high: a 32-step wave plays at most 1378 Hz at 44.1 kHz";
       }
-      break;
-    case ValueOption::kSeconds:
-      if (!ParseSeconds(text, &request.seconds) || request.seconds <= 0 || request.seconds > 60) {
-        return "invalid length '" + text +
+      return "";
+    case OptionId::kSeconds:
+      if (!ParseSeconds(value, &request.seconds) || request.seconds <= 0 || request.seconds > 60) {
+        return "invalid length '" + value +
                "': expected seconds per wave, more than 0 and at most 60";
       }
-      break;
+      return "";
   }
-  return std::string();
+  return "";
+}
+
+// Checks what no single option can: combinations and what is missing.
+std::string CheckCombination(const CliRequest& request, const Seen& seen) {
+  if (seen.window && seen.layout) {
+    return "--window reads one sample per byte: it cannot be used with --layout " +
+           std::string(LayoutName(request.listing.layout));
+  }
+  if (seen.window && seen.listingTuning) {
+    return Shown(*seen.listingTuning) +
+           " does not apply to --window, which lists the window's best 99";
+  }
+  int stdinCount = 0;
+  for (const auto& input : request.inputs) stdinCount += input == "-" ? 1 : 0;
+  if (stdinCount > 1) return "standard input (-) can be read only once";
+
+  if (request.command == CliCommand::kScan) {
+    if (request.inputs.empty())
+      return "scan needs at least one file (or a folder with -r, or - for standard input)";
+    return "";
+  }
+  const std::string command(CommandName(request.command));
+  if (request.inputs.size() != 1) return command + " needs exactly one file";
+  if (request.offset && (seen.rank || request.allRanks)) {
+    return "--offset takes the block at that offset: it cannot be combined with --rank or --all";
+  }
+  if (request.offset && (seen.window || seen.listingTuning)) {
+    return "--offset takes the block at that offset without searching: --window, --min-score and "
+           "--limit do not "
+           "apply";
+  }
+  if (request.command != CliCommand::kSave) {
+    if (request.ranks.size() > 1) return command + " takes one rank";
+    const bool needsOutput = request.command != CliCommand::kShow;
+    if (needsOutput && request.outputFile.empty()) return command + " needs --output FILE";
+    return "";
+  }
+  if (seen.rank && request.allRanks) return "--rank and --all cannot be combined";
+  const bool toFile = !request.outputFile.empty();
+  const bool toDirectory = !request.outputDirectory.empty();
+  if (!toFile && !toDirectory) return "save needs --output FILE or --directory DIR";
+  if (toFile && toDirectory) return "--output and --directory cannot be combined";
+  if (toFile && (request.allRanks || request.ranks.size() > 1))
+    return "several sets need --directory DIR, not --output";
+  if (request.banks && !toDirectory) {
+    return "--bank applies to --directory: with --output the name's extension chooses the format";
+  }
+  return "";
+}
+
+const CliOption* FindLong(std::string_view name, unsigned commands) {
+  for (const CliOption& option : CliOptionTable()) {
+    if ((option.commands & commands) && option.longName == name) return &option;
+  }
+  return nullptr;
+}
+
+const CliOption* FindShort(char name, unsigned commands) {
+  for (const CliOption& option : CliOptionTable()) {
+    if ((option.commands & commands) && option.shortName != '\0' && option.shortName == name)
+      return &option;
+  }
+  return nullptr;
+}
+
+std::string UnknownOption(const std::string& typed, CliCommand command) {
+  std::vector<std::string> names;
+  for (const CliOption& option : CliOptionTable()) {
+    if (option.commands & CommandBit(command)) names.push_back(Shown(option));
+  }
+  const std::vector<std::string_view> known(names.begin(), names.end());
+  const std::string name = typed.substr(0, typed.find('='));
+  const std::string elsewhere =
+      typed.size() > 2 && typed[1] == '-' && FindLong(name.substr(2), kForAny) ? name : "";
+  if (!elsewhere.empty()) {
+    return "option " + elsewhere + " belongs to " +
+           CommandNames(FindLong(name.substr(2), kForAny)->commands) + ", not " +
+           std::string(CommandName(command));
+  }
+  return "unknown option '" + typed + "'" + DidYouMean(ClosestName(name, known));
+}
+
+CliRequest ParseHelp(const std::vector<NativeArg>& args) {
+  CliRequest request;
+  request.command = CliCommand::kHelp;
+  if (args.size() > 2) return UsageError("help takes one command name at most");
+  if (args.size() == 2) {
+    const std::string topic = Utf8(args[1]);
+    if (CommandBit(CommandByName(topic)) == 0) {
+      return UsageError("no help for '" + topic + "'" +
+                        DidYouMean(ClosestName(topic, AllCommandNames()),
+                                   " (the commands are " + CommandNames(kForAny) + ")"));
+    }
+    request.helpTopic = topic;
+  }
+  return request;
 }
 
 }  // namespace
 
 CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
+  if (args.empty())
+    return UsageError(std::string("no command given (expected ") + kCommandList + ")");
+  const std::string first = Utf8(args[0]);
   CliRequest request;
-  bool haveCommand = false;
+  if (first == "--help" || first == "-h") {
+    request.command = CliCommand::kHelp;
+    return request;
+  }
+  if (first == "--version") {
+    request.command = CliCommand::kVersion;
+    return request;
+  }
+  if (first == kHelpName) return ParseHelp(args);
+  request.command = CommandByName(first);
+  if (request.command == CliCommand::kUsageError) {
+    if (!first.empty() && first[0] == '-') {
+      return UsageError("the command comes first: wavelode-cli COMMAND [OPTIONS] FILE...");
+    }
+    std::vector<std::string_view> names = AllCommandNames();
+    names.push_back(kHelpName);
+    return UsageError(
+        "unknown command '" + first + "'" +
+        DidYouMean(ClosestName(first, names), std::string(" (expected ") + kCommandList + ")"));
+  }
+  const unsigned forCommand = CommandBit(request.command);
+
+  // Help and version win over anything else on the line, wherever they are.
+  bool ended = false;
+  for (std::size_t i = 1; i < args.size() && !ended; ++i) {
+    const std::string arg = Utf8(args[i]);
+    ended = arg == "--";
+    if (arg == "--help" || arg == "-h") {
+      CliRequest help;
+      help.command = CliCommand::kHelp;
+      help.helpTopic = std::string(CommandName(request.command));
+      return help;
+    }
+    if (arg == "--version") {
+      CliRequest version;
+      version.command = CliCommand::kVersion;
+      return version;
+    }
+  }
+
+  Seen seen;
   bool optionsEnded = false;
-  std::vector<std::pair<ValueOption, NativeArg>> given;  // in the order typed
-
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const NativeArg& arg = args[i];
-    const bool looksLikeOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-
-    if (looksLikeOption && Equals(arg, "--")) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const NativeArg& native = args[i];
+    const std::string arg = Utf8(native);
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      if (arg.empty()) return UsageError("an empty file name was given");
+      request.inputs.emplace_back(native);
+      continue;
+    }
+    if (arg == "--") {
       optionsEnded = true;
       continue;
     }
-    if (looksLikeOption && (Equals(arg, "--help") || Equals(arg, "-h"))) {
-      request.command = CliCommand::kHelp;
-      return request;
-    }
-    if (looksLikeOption && Equals(arg, "--version")) {
-      request.command = CliCommand::kVersion;
-      return request;
-    }
-    if (looksLikeOption) {
-      if (Equals(arg, "--json")) {
-        request.json = true;
-        continue;
-      }
-      // Value options accept "--name VALUE", "--name=VALUE" and "-x VALUE".
-      bool known = false;
-      for (const ValueOptionName& name : kValueOptions) {
-        const std::string withEquals = std::string(name.longName) + "=";
-        if (Equals(arg, name.longName) ||
-            (name.shortName != nullptr && Equals(arg, name.shortName))) {
-          if (i + 1 >= args.size())
-            return UsageError("option " + ForMessage(arg) + " needs a value");
-          given.emplace_back(name.option, args[++i]);
-          known = true;
-          break;
-        }
-        if (StartsWith(arg, withEquals.c_str())) {
-          given.emplace_back(name.option, arg.substr(withEquals.size()));
-          known = true;
-          break;
-        }
-      }
-      if (!known) return UsageError("unknown option " + ForMessage(arg));
-      continue;
-    }
 
-    if (!haveCommand) {
-      haveCommand = true;
-      if (Equals(arg, "scan")) {
-        request.command = CliCommand::kScan;
-      } else if (Equals(arg, "save")) {
-        request.command = CliCommand::kSave;
-      } else if (Equals(arg, "export")) {
-        request.command = CliCommand::kExport;
-      } else if (Equals(arg, "show")) {
-        request.command = CliCommand::kShow;
-      } else if (Equals(arg, "listen")) {
-        request.command = CliCommand::kListen;
+    // Long options take "--name VALUE" and "--name=VALUE"; short flags can be
+    // bundled ("-lr"), and a short option's value may follow it directly.
+    // Option names are ASCII, so an index into `arg` before a value is the
+    // same index into `native`, whose values keep the platform's form.
+    std::vector<std::pair<const CliOption*, NativeArg>> given;
+    if (arg[1] == '-') {
+      const std::size_t equals = arg.find('=');
+      const CliOption* option = FindLong(
+          arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2), forCommand);
+      if (!option) return UsageError(UnknownOption(arg, request.command));
+      NativeArg value;
+      if (option->valueName.empty()) {
+        if (equals != std::string::npos)
+          return UsageError("option " + Shown(*option) + " takes no value");
+      } else if (equals != std::string::npos) {
+        value = native.substr(equals + 1);
       } else {
-        return UsageError("unknown command '" + ForMessage(arg) +
-                          "' (expected scan, save, export, show or listen)");
+        if (i + 1 >= args.size()) return UsageError("option " + arg + " needs a value");
+        value = args[++i];
       }
-      continue;
+      given.emplace_back(option, value);
+    } else {
+      for (std::size_t k = 1; k < arg.size(); ++k) {
+        const CliOption* option = FindShort(arg[k], forCommand);
+        if (!option) {
+          const std::string shortName = std::string("-") + arg[k];
+          if (const CliOption* elsewhere = FindShort(arg[k], kForAny)) {
+            return UsageError("option " + shortName + " belongs to " +
+                              CommandNames(elsewhere->commands) + ", not " +
+                              std::string(CommandName(request.command)));
+          }
+          return UsageError("unknown option '" + shortName + "'");
+        }
+        if (option->valueName.empty()) {
+          given.emplace_back(option, NativeArg());
+          continue;
+        }
+        NativeArg value = native.substr(k + 1);
+        if (value.empty()) {
+          if (i + 1 >= args.size())
+            return UsageError("option -" + std::string(1, arg[k]) + " needs a value");
+          value = args[++i];
+        }
+        given.emplace_back(option, value);
+        break;
+      }
     }
-    if (arg.empty()) return UsageError("an empty file name was given");
-    request.files.emplace_back(arg);
+
+    for (const auto& [option, value] : given) {
+      const std::string error = Apply(*option, Utf8(value), request, seen);
+      if (!error.empty()) return UsageError(error);
+      if (option->id == OptionId::kOutput) request.outputFile = value;
+      if (option->id == OptionId::kDirectory) request.outputDirectory = value;
+      if (option->id == OptionId::kSvg) request.svg = value;
+    }
   }
 
-  if (!haveCommand)
-    return UsageError("no command given (expected scan, save, export, show or listen)");
-  const std::string command = CommandName(request.command);
-  bool haveRank = false;
-  bool haveOutput = false;
-  for (const auto& [option, value] : given) {
-    if (!Applies(option, request.command)) {
-      for (const ValueOptionName& name : kValueOptions) {
-        if (name.option == option)
-          return UsageError(std::string(name.longName) + " does not apply to " + command);
-      }
-    }
-    const std::string error = TakeValue(option, value, request);
-    if (!error.empty()) return UsageError(error);
-    haveRank = haveRank || option == ValueOption::kRank;
-    haveOutput = haveOutput || option == ValueOption::kOutput;
-  }
-  if (request.json && request.command != CliCommand::kScan)
-    return UsageError("--json does not apply to " + command);
-
-  if (request.command == CliCommand::kScan) {
-    if (request.files.empty()) return UsageError("scan needs at least one file");
-    return request;
-  }
-  if (request.files.size() != 1) return UsageError(command + " needs exactly one file");
-  if (haveRank && request.byOffset) return UsageError("give either --rank or --offset, not both");
-  const bool needsOutput = request.command != CliCommand::kShow;
-  if (needsOutput && !haveOutput) return UsageError(command + " needs --output FILE");
+  const std::string error = CheckCombination(request, seen);
+  if (!error.empty()) return UsageError(error);
   return request;
-}
-
-std::string UsageText() {
-  return "Usage:\n"
-         "  wavelode-cli scan FILE... [--json] [--svg FOLDER]\n"
-         "  wavelode-cli save FILE --output OUT [--rank N]\n"
-         "  wavelode-cli export FILE (--rank N | --offset X) --output OUT [--format F]\n"
-         "  wavelode-cli show FILE (--rank N | --offset X) [--svg OUT]\n"
-         "  wavelode-cli listen FILE (--rank N | --offset X) --output OUT.wav [--note A4] "
-         "[--seconds 1]\n"
-         "\n"
-         "Searches files for sets of eight 32-sample, 4-bit waveforms (256-byte\n"
-         "blocks) and ranks them by how wave-like they look.\n"
-         "\n"
-         "  scan          list every candidate of each FILE: rank, offset, score\n"
-         "                and its eight waves\n"
-         "  save          write candidate N of FILE to OUT: a preset bank when OUT\n"
-         "                ends in .fxb (lower case), else the raw 256-byte dump\n"
-         "  export        write a set in the format F, or else the one OUT's\n"
-         "                extension names:\n"
-         "                  fxb      the plug-in's preset bank\n"
-         "                  dat      the raw 256-byte dump\n"
-         "                  fuw      eight Furnace wavetables, OUT-1.fuw .. OUT-8.fuw\n"
-         "                  dmw      eight DefleMask wavetables, OUT-1.dmw .. OUT-8.dmw\n"
-         "                  wt       a Surge wavetable of eight 32-sample frames\n"
-         "                  wav      a WAV of eight 32-sample frames ('srge' chunk)\n"
-         "                  wav2048  a WAV of eight 2048-sample frames ('clm ' chunk)\n"
-         "  show          draw the eight waves of a set as text bar graphs\n"
-         "  listen        write a WAV that plays each wave of a set in turn\n"
-         "\n"
-         "Options:\n"
-         "  --json        scan: print one JSON document instead of text\n"
-         "  --svg FOLDER  scan: write a sheet of each file's best set into FOLDER\n"
-         "  --svg OUT     show: also write the set as an SVG sheet to OUT\n"
-         "  -r, --rank N  the candidate to use, 1 = best (default 1)\n"
-         "  --offset X    export, show, listen: the block at offset X (decimal, or\n"
-         "                hexadecimal after 0x) instead of a ranked candidate; it\n"
-         "                must pass the same tests as the search's candidates\n"
-         "  -o, --output OUT\n"
-         "                save, export, listen: the file to write\n"
-         "  -f, --format F\n"
-         "                export: one of fxb, dat, fuw, dmw, wt, wav, wav2048\n"
-         "  --note NOTE   listen: the pitch, such as A4 (default), C#3 or Eb5\n"
-         "  --seconds S   listen: how long each wave plays (default 1)\n"
-         "  --            end of options; later arguments are file names\n"
-         "  -h, --help    show this help\n"
-         "  --version     show the version\n"
-         "\n"
-         "A save or export writes beside OUT and replaces it only when complete;\n"
-         "of the eight files of fuw and dmw, all are written or none.\n"
-         "\n"
-         "Exit status: 0 when some file had candidates (save, export, show,\n"
-         "listen: when done), 1 when none had (or the block at the offset is no\n"
-         "set), 2 on any error.\n";
 }
 
 }  // namespace wavelode

@@ -3,37 +3,50 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "search/BlockListing.h"
 
 namespace wavelode {
 
 enum class CliCommand { kHelp, kVersion, kScan, kSave, kExport, kShow, kListen, kUsageError };
 
+// How scan prints what it found.
+enum class ScanOutput {
+  kReport,         // each file's summary and its sets with their waves
+  kJson,           // one JSON document
+  kTable,          // one line per set: file, rank, offset, hex offset, index
+  kFilesWithSets,  // only the names of the files that hold a set
+};
+
 struct CliRequest {
   CliCommand command = CliCommand::kUsageError;
-  std::vector<std::filesystem::path> files;  // scan: one or more; the others: exactly one
-  bool json = false;                         // scan --json
-  int rank = 1;                              // --rank, 1-based
-  bool byOffset = false;                     // --offset given: the block there, not a rank
-  std::int32_t offset = 0;                   // --offset, 0 .. 2^31 - 1
-  std::filesystem::path output;              // save, export, listen: --output
-  std::string format;                        // export --format: a format name, or empty
-  std::filesystem::path svg;                 // show --svg FILE, scan --svg FOLDER; or empty
-  double frequency = 440.0;                  // listen --note, in Hz (A4 unless given)
-  double seconds = 1.0;                      // listen --seconds: per wave
-  std::string error;                         // kUsageError: what was wrong
+  std::string helpTopic;                      // kHelp: a command name, empty for the overview
+  std::vector<std::filesystem::path> inputs;  // files, folders, "-" for standard input
+  ListingOptions listing;                     // which sets, in which order (scan, save)
+  ScanOutput output = ScanOutput::kReport;    // scan
+  bool recursive = false;                     // scan: search folders and everything below
+  std::vector<int> ranks;                     // --rank, 1-based; empty: rank 1
+  bool allRanks = false;                      // save --all
+  std::optional<std::int64_t> offset;         // --offset: the block there, no search
+  std::filesystem::path outputFile;           // save, export, listen: --output
+  std::filesystem::path outputDirectory;      // save --directory
+  bool banks = false;                         // save --directory --bank: .fxb instead of .dat
+  std::string format;                         // export --format: a format name, or empty
+  std::filesystem::path svg;                  // show --svg FILE, scan --svg FOLDER; or empty
+  double frequency = 440.0;                   // listen --note, in Hz (A4 unless given)
+  double seconds = 1.0;                       // listen --seconds: per wave
+  std::string error;                          // kUsageError: what was wrong
 };
 
 // One argument as the platform hands it over (wide on Windows).
 using NativeArg = std::filesystem::path::string_type;
 
-// Parses the arguments after the program name. Options may come before or
-// after the file names; "--" ends them. Never fails: a bad command line gives
-// kUsageError with a message.
+// Parses the arguments after the program name: the command first, then its
+// options and file names in any order; "--" ends the options. Never fails: a
+// bad command line gives kUsageError with a message.
 CliRequest ParseCommandLine(const std::vector<NativeArg>& args);
-
-// The text of --help.
-std::string UsageText();
 
 }  // namespace wavelode

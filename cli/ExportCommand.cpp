@@ -12,12 +12,12 @@
 namespace wavelode {
 
 int RunExport(const CliRequest& request, Console& console) {
-  const std::string outputName = TerminalSafe(PathForDisplay(request.output));
+  const std::string outputName = TerminalSafe(PathForDisplay(request.outputFile));
   ExportFormat format = ExportFormat::kBank;
-  const bool known = request.format.empty() ? ExportFormatForPath(request.output, &format)
+  const bool known = request.format.empty() ? ExportFormatForPath(request.outputFile, &format)
                                             : ExportFormatByName(request.format, &format);
   if (!known) {
-    const std::string extension = PathForDisplay(request.output.extension());
+    const std::string extension = PathForDisplay(request.outputFile.extension());
     console.Error(
         outputName +
         (extension.size() > 1
@@ -29,13 +29,13 @@ int RunExport(const CliRequest& request, Console& console) {
 
   ChosenSet set;
   int status = kExitError;
-  if (!ChooseSet(request.files.front(), request, console, &set, &status)) return status;
+  if (!ChooseSet(request, console, &set, &status)) return status;
 
-  const std::vector<FileToSave> files = ExportFiles(set.candidate, format, request.output);
+  const std::vector<FileToSave> files = ExportFiles(set.candidate, format, request.outputFile);
   if (!WriteFilesOrSay(files, console)) return kExitError;
 
-  console.Out("exported " + DescribeSet(TerminalSafe(PathForDisplay(request.files.front())), set) +
-              " as " + ExportFormatName(format) + ":\n");
+  console.Out("exported " + DescribeSet(SourceName(request.inputs.front()), set) + " as " +
+              ExportFormatName(format) + ":\n");
   for (const FileToSave& file : files) {
     console.Out("  " + TerminalSafe(PathForDisplay(file.path)) + " (" +
                 std::to_string(file.bytes.size()) + " bytes)\n");

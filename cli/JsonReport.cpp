@@ -42,18 +42,27 @@ std::string JsonString(std::string_view text) {
   return out;
 }
 
-std::string JsonFileEntry(const std::string& name, std::int64_t size, const CandidateTable& table) {
-  std::string out =
-      "{\"file\":" + JsonString(name) + ",\"size\":" + std::to_string(size) + ",\"candidates\":[";
-  for (int i = 0; i < table.count; ++i) {
-    const Candidate& candidate = table.entries[i];
+std::string JsonFileEntry(const std::string& name, std::int64_t size, const BlockListing& listing,
+                          const ListingOptions& options) {
+  const bool window = options.mode == ListingMode::kWindow;
+  std::string out = "{\"file\":" + JsonString(name) + ",\"size\":" + std::to_string(size) +
+                    ",\"mode\":\"" + (window ? "window" : "distinct") + "\",\"layout\":\"" +
+                    std::string(LayoutName(options.layout)) +
+                    "\",\"accepted\":" + std::to_string(listing.accepted) +
+                    ",\"kept\":" + std::to_string(listing.kept) +
+                    ",\"belowMinScore\":" + std::to_string(listing.belowMinScore) +
+                    ",\"cutByLimit\":" + std::to_string(listing.cutByLimit) +
+                    ",\"stopped\":" + (listing.stopped ? "true" : "false") + ",\"stoppedAt\":" +
+                    (listing.stopped ? std::to_string(listing.stoppedAt) : "null") +
+                    ",\"candidates\":[";
+  for (std::size_t i = 0; i < listing.blocks.size(); ++i) {
+    const ListedBlock& block = listing.blocks[i];
     out += i == 0 ? "\n" : ",\n";
-    out += "{\"rank\":" + std::to_string(i + 1) +
-           ",\"offset\":" + std::to_string(candidate.position) +
-           ",\"score\":" + std::to_string(candidate.score) + ",\"samples\":[";
+    out += "{\"rank\":" + std::to_string(i + 1) + ",\"offset\":" + std::to_string(block.position) +
+           ",\"score\":" + std::to_string(block.score) + ",\"samples\":[";
     for (int k = 0; k < kBlockSize; ++k) {
       if (k != 0) out += ',';
-      out += std::to_string(candidate.samples[k]);
+      out += std::to_string(block.samples[k]);
     }
     out += "]}";
   }
@@ -63,6 +72,10 @@ std::string JsonFileEntry(const std::string& name, std::int64_t size, const Cand
 
 std::string JsonFileError(const std::string& name, const std::string& reason) {
   return "{\"file\":" + JsonString(name) + ",\"error\":" + JsonString(reason) + "}";
+}
+
+std::string JsonDocumentStart(std::string_view version) {
+  return "{\"version\":" + JsonString(version) + ",\"files\":[\n";
 }
 
 }  // namespace wavelode

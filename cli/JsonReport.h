@@ -1,5 +1,7 @@
 // The machine-readable scan report: one JSON document,
-// {"files":[{"file":...,"size":...,"candidates":[{"rank","offset","score","samples"}]}]},
+// {"version":...,"files":[{"file":...,"size":...,"mode":...,"layout":...,
+// "accepted":...,"kept":...,"belowMinScore":...,"cutByLimit":...,
+// "stopped":...,"stoppedAt":...,"candidates":[{"rank","offset","score","samples"}]}]},
 // written one file entry at a time so that nothing is held back.
 #pragma once
 
@@ -7,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "search/CandidateTable.h"
+#include "search/BlockListing.h"
 
 namespace wavelode {
 
@@ -15,13 +17,16 @@ namespace wavelode {
 // UTF-8 become U+FFFD.
 std::string JsonString(std::string_view text);
 
-// The entry of a file that was searched.
-std::string JsonFileEntry(const std::string& name, std::int64_t size, const CandidateTable& table);
+// The entry of a file that was searched. "stopped" and "stoppedAt" (null when
+// it did not stop) tell whether the window's search stopped at 3000 accepted
+// blocks; they are false and null in the distinct mode.
+std::string JsonFileEntry(const std::string& name, std::int64_t size, const BlockListing& listing,
+                          const ListingOptions& options);
 // The entry of a file that could not be searched: {"file":...,"error":...}.
 std::string JsonFileError(const std::string& name, const std::string& reason);
 
 // What comes before the first entry, between two entries, and after the last.
-constexpr std::string_view kJsonDocumentStart = "{\"files\":[\n";
+std::string JsonDocumentStart(std::string_view version);
 constexpr std::string_view kJsonEntrySeparator = ",\n";
 constexpr std::string_view kJsonDocumentEnd = "\n]}\n";
 

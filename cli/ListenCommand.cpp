@@ -15,18 +15,17 @@ namespace wavelode {
 int RunListen(const CliRequest& request, Console& console) {
   ChosenSet set;
   int status = kExitError;
-  if (!ChooseSet(request.files.front(), request, console, &set, &status)) return status;
+  if (!ChooseSet(request, console, &set, &status)) return status;
 
   MemorySink sink;  // a memory sink cannot fail
   WriteAudition(set.candidate, request.frequency, request.seconds, sink);
-  if (!WriteFilesOrSay({FileToSave{request.output, sink.Bytes()}}, console)) return kExitError;
+  if (!WriteFilesOrSay({FileToSave{request.outputFile, sink.Bytes()}}, console)) return kExitError;
 
   char pitch[64];
   std::snprintf(pitch, sizeof pitch, "%.2f Hz, %g s per wave", request.frequency, request.seconds);
-  console.Out("wrote " + TerminalSafe(PathForDisplay(request.output)) + ": waves 1 to 8 of " +
-              DescribeSet(TerminalSafe(PathForDisplay(request.files.front())), set) + " at " +
-              pitch + ", 16-bit PCM, 44100 Hz (" + std::to_string(sink.Bytes().size()) +
-              " bytes)\n");
+  console.Out("wrote " + TerminalSafe(PathForDisplay(request.outputFile)) + ": waves 1 to 8 of " +
+              DescribeSet(SourceName(request.inputs.front()), set) + " at " + pitch +
+              ", 16-bit PCM, 44100 Hz (" + std::to_string(sink.Bytes().size()) + " bytes)\n");
   return kExitFound;
 }
 

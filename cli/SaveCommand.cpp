@@ -1,50 +1,107 @@
-// The save command: the format follows the output name exactly as the
-// window's save does, and the file is only replaced once fully written.
+// The save command. The format follows the output name exactly as the
+// window's save does; a file in --directory gets a fresh name; every file is
+// only put in place once fully written.
 #include "cli/SaveCommand.h"
+
+#include <system_error>
 
 #include "base/PathParts.h"
 #include "base/Utf8Text.h"
 #include "cli/ChosenSet.h"
+#include "cli/InputWalk.h"
+#include "cli/RankSelection.h"
+#include "cli/SaveNames.h"
+#include "cli/SourceListing.h"
 #include "cli/TextReport.h"
-#include "cli/WriteFiles.h"
 #include "export/BankWriter.h"
 #include "export/DumpWriter.h"
-#include "export/FileBytes.h"
 #include "export/SaveFormat.h"
+#include "files/SaveFile.h"
 #include "report/ExitStatus.h"
 
 namespace wavelode {
+namespace {
 
-int RunSave(const CliRequest& request, Console& console) {
-  const std::string name = TerminalSafe(PathForDisplay(request.files.front()));
-  const std::filesystem::path& output = request.output;
-  const std::string outputName = TerminalSafe(PathForDisplay(output));
-
-  ChosenSet set;
-  int status = kExitError;
-  if (!ChooseSet(request.files.front(), request, console, &set, &status)) return status;
-
-  const Candidate& candidate = set.candidate;
-  const SaveFormat format = SaveFormatForPath(output.native());
-  if (!WriteFilesOrSay({FileToSave{output, FileBytes(candidate, format)}}, console))
-    return kExitError;
-
+// Writes one block; `what` says which ("rank 2 of x.bin") in the listing.
+bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::string& what,
+             Console& console) {
+  std::filesystem::path target = request.outputFile;
+  SaveFormat format = SaveFormatForPath(target.native());
+  const bool claimed = target.empty();
+  if (claimed) {
+    const ClaimedName name = ClaimSaveName(request.outputDirectory, request.inputs.front(),
+                                           block.position, request.banks);
+    if (name.path.empty()) {
+      console.Error(TerminalSafe(PathForDisplay(request.outputDirectory)) +
+                    ": cannot write: " + name.error);
+      return false;
+    }
+    target = name.path;
+    format = request.banks ? SaveFormat::kBank : SaveFormat::kDump;
+  }
+  const std::string targetName = TerminalSafe(PathForDisplay(target));
+  const Candidate candidate{static_cast<std::int32_t>(block.position), block.score, block.samples};
+  const SaveResult saved = SaveCandidate(target, candidate, format);
+  if (!saved.ok) {
+    if (claimed) {
+      std::error_code ignored;
+      std::filesystem::remove(target, ignored);  // the empty file that held the name
+    }
+    console.Error(targetName +
+                  ": cannot write: " + (saved.reason.empty() ? "unknown error" : saved.reason));
+    return false;
+  }
+  const bool bank = format == SaveFormat::kBank;
   // The window's rule sends every other name to the dump; a user who meant
   // another format should learn of the export command.
-  const auto extension = FileExtension(output.native());
-  const bool bank = format == SaveFormat::kBank;
-  if (!bank && extension != std::filesystem::path("dat").native()) {
-    console.Error("note: " + outputName +
+  if (!claimed && !bank &&
+      FileExtension(target.native()) != std::filesystem::path("dat").native()) {
+    console.Error("note: " + targetName +
                   " got the raw 256-byte dump, as every name not ending in .fxb does; "
                   "'wavelode-cli export' writes other formats");
   }
-  console.Out("saved rank " + std::to_string(set.rank) + " of " + name + " (offset " +
-              std::to_string(candidate.position) + " (" + HexOffset(candidate.position) +
-              "), score " + std::to_string(candidate.score) + ") to " + outputName + " as " +
+  console.Out("saved " + what + " (offset " + OffsetText(block.position) + ", score " +
+              std::to_string(block.score) + ") to " + targetName + " as " +
               (bank ? "a preset bank, " + std::to_string(kBankFileSize)
                     : "a raw dump, " + std::to_string(kDumpFileSize)) +
               " bytes\n");
-  return kExitFound;
+  return true;
+}
+
+}  // namespace
+
+int RunSave(const CliRequest& request, Console& console) {
+  const std::string name = SourceName(request.inputs.front());
+  if (request.offset) {
+    ChosenSet set;
+    int status = kExitError;
+    if (!ChooseSet(request, console, &set, &status)) return status;
+    const ListedBlock block{set.candidate.position, set.candidate.score, set.candidate.samples};
+    return SaveOne(request, block, "the block of " + name, console) ? kExitFound : kExitError;
+  }
+
+  const ListedSource result = ListSource(request.inputs.front(), name, request.listing, console);
+  if (!result.ok) {
+    console.Error(name + ": " + result.reason);
+    return kExitError;
+  }
+  const RankPick pick =
+      PickRanks(request.ranks, request.allRanks, result.listing.blocks.size(), name);
+  if (pick.noneListed) {
+    console.Error(name + ": no candidates, nothing to save");
+    return kExitNoneFound;
+  }
+  if (!pick.error.empty()) {
+    console.Error(pick.error);
+    return kExitError;
+  }
+  bool allSaved = true;
+  for (int rank : pick.ranks) {
+    const ListedBlock& block = result.listing.blocks[static_cast<std::size_t>(rank - 1)];
+    allSaved = SaveOne(request, block, "rank " + std::to_string(rank) + " of " + name, console) &&
+               allSaved;
+  }
+  return allSaved ? kExitFound : kExitError;
 }
 
 }  // namespace wavelode

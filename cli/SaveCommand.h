@@ -1,5 +1,5 @@
-// `wavelode-cli save FILE --rank N --output OUT`: writes one candidate as a
-// preset bank (OUT ending in ".fxb") or as the raw dump.
+// `wavelode-cli save`: writes listed sets, or the block at an offset, as
+// preset banks or raw dumps.
 #pragma once
 
 #include "cli/CommandLine.h"
@@ -7,10 +7,11 @@
 
 namespace wavelode {
 
-// Searches the request's file, then saves candidate `rank` (1-based) to
-// `output` and says what was written. Returns kExitFound on success,
-// kExitNoneFound when the file has no candidate, kExitError on any other
-// failure.
+// With --offset: checks the block there and saves it without a search.
+// Otherwise lists the source once, as scan would with the same options, and
+// saves each picked rank to --output or to a new name in --directory, saying
+// where each went. Returns kExitFound when every save worked, kExitNoneFound
+// when the source has no set, kExitError on any other failure.
 int RunSave(const CliRequest& request, Console& console);
 
 }  // namespace wavelode

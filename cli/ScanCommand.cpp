@@ -1,57 +1,106 @@
-// The scan command: one candidate table, reused for every file, and each
-// file's report written as soon as its search ends.
+// The scan command: inputs walked one source at a time, each source's report
+// written as soon as its search ends, and counts kept for the summary.
 #include "cli/ScanCommand.h"
 
-#include <memory>
+#include <chrono>
+#include <cstdio>
 
 #include "base/Utf8Text.h"
-#include "cli/FileSearch.h"
+#include "cli/InputWalk.h"
 #include "cli/JsonReport.h"
 #include "cli/ScanSheets.h"
+#include "cli/SourceListing.h"
 #include "cli/TextReport.h"
+#include "cli/Version.h"
 #include "report/ExitStatus.h"
 
 namespace wavelode {
+namespace {
 
-int RunScan(const std::vector<std::filesystem::path>& files, bool json,
-            const std::filesystem::path& svgFolder, Console& console) {
-  ScanSheets sheets(svgFolder);
-  if (!svgFolder.empty() && !sheets.Prepare(console)) return kExitError;
-  // About 0.8 MB: too big for the stack, and allocated once for all files.
-  auto table = std::make_unique<CandidateTable>();
-  bool anyFound = false;
-  bool anyError = false;
+struct ScanTotals {
+  std::int64_t sources = 0;
+  std::int64_t withSets = 0;
+  std::int64_t errors = 0;
+  std::int64_t bytes = 0;
+};
+
+std::string SummaryLine(const ScanTotals& totals, std::chrono::steady_clock::duration elapsed) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f",
+                std::chrono::duration_cast<std::chrono::duration<double>>(elapsed).count());
+  std::string line = "scanned " + std::to_string(totals.sources) +
+                     " files: " + std::to_string(totals.withSets) + " with sets";
+  if (totals.errors > 0) line += ", " + std::to_string(totals.errors) + " with errors";
+  return line + "; " + ByteCount(totals.bytes) + " in " + seconds + " s\n";
+}
+
+}  // namespace
+
+int RunScan(const CliRequest& request, Console& console) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool json = request.output == ScanOutput::kJson;
+  ScanTotals totals;
+  ScanSheets sheets(request.svg);
+  if (!request.svg.empty() && !sheets.Prepare(console)) return kExitError;
   bool anyTextReport = false;
+  std::int64_t jsonEntries = 0;
 
-  if (json) console.Out(kJsonDocumentStart);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    // JSON escapes the name itself; everywhere else it is shown terminal-safe.
-    const std::string name = PathForDisplay(files[i]);
+  auto jsonEntry = [&](const std::string& entry) {
+    if (jsonEntries++ > 0) console.Out(kJsonEntrySeparator);
+    console.Out(entry);
+  };
+  // JSON escapes a name itself; everywhere else it is shown terminal-safe.
+  auto failed = [&](const std::string& name, const std::string& reason) {
+    ++totals.errors;
+    if (json) jsonEntry(JsonFileError(name, reason));
+    console.Error(TerminalSafe(name) + ": " + reason);
+  };
+
+  if (json) console.Out(JsonDocumentStart(ToolVersion()));
+  InputVisitor visit;
+  visit.error = failed;
+  visit.source = [&](const std::filesystem::path& path, const std::string& name) {
+    ++totals.sources;
     const std::string shown = TerminalSafe(name);
-    const FileSearchResult result = SearchFile(files[i], shown, *table, console);
-    if (json && i != 0) console.Out(kJsonEntrySeparator);
+    const ListedSource result = ListSource(path, shown, request.listing, console);
     if (!result.ok) {
-      anyError = true;
-      if (json) console.Out(JsonFileError(name, result.reason));
-      console.Error(shown + ": " + result.reason);
-      continue;
+      failed(name, result.reason);
+      return;
     }
-    if (table->count > 0) anyFound = true;
-    if (!svgFolder.empty() && table->count > 0 && !sheets.Write(files[i], name, *table, console))
-      anyError = true;
-    if (json) {
-      console.Out(JsonFileEntry(name, result.size, *table));
-    } else {
-      // A blank line between reports, none before the first.
-      if (anyTextReport) console.Out("\n");
-      console.Out(FormatTextReport(shown, result.size, *table));
-      anyTextReport = true;
+    totals.bytes += result.size;
+    const bool hasSets = !result.listing.blocks.empty();
+    if (hasSets) ++totals.withSets;
+    if (hasSets && !request.svg.empty() &&
+        !sheets.Write(path, name, result.listing.blocks.front(), console)) {
+      ++totals.errors;
     }
-  }
+    switch (request.output) {
+      case ScanOutput::kReport:
+        // A blank line between reports, none before the first.
+        if (anyTextReport) console.Out("\n");
+        console.Out(FormatTextReport(shown, result.size, result.listing, request.listing));
+        anyTextReport = true;
+        break;
+      case ScanOutput::kJson:
+        jsonEntry(JsonFileEntry(name, result.size, result.listing, request.listing));
+        break;
+      case ScanOutput::kTable:
+        console.Out(FormatTableLines(shown, result.listing));
+        break;
+      case ScanOutput::kFilesWithSets:
+        if (hasSets) console.Out(shown + "\n");
+        break;
+    }
+  };
+  WalkInputs(request.inputs, request.recursive, visit);
   if (json) console.Out(kJsonDocumentEnd);
 
-  if (anyError) return kExitError;
-  return anyFound ? kExitFound : kExitNoneFound;
+  if (totals.sources > 1) {
+    console.Flush();  // the summary comes after the report
+    console.Err(SummaryLine(totals, std::chrono::steady_clock::now() - start));
+  }
+  if (totals.errors > 0) return kExitError;
+  return totals.withSets > 0 ? kExitFound : kExitNoneFound;
 }
 
 }  // namespace wavelode

@@ -1,19 +1,16 @@
-// `wavelode-cli scan FILE... [--json] [--svg FOLDER]`: reports the candidates
-// of each file.
+// `wavelode-cli scan`: reports the sets of each file, folder or pipe.
 #pragma once
 
-#include <filesystem>
-#include <vector>
-
+#include "cli/CommandLine.h"
 #include "cli/Console.h"
 
 namespace wavelode {
 
-// Searches every file in turn and prints its report as text or as one JSON
-// document. A file that cannot be searched is reported on stderr and the
-// others are still searched. With a `svgFolder`, each file with sets also gets
-// a sheet of its best set there. Returns kExitFound, kExitNoneFound or kExitError.
-int RunScan(const std::vector<std::filesystem::path>& files, bool json,
-            const std::filesystem::path& svgFolder, Console& console);
+// Lists every source the request's inputs name, in turn, and prints each
+// one's result as soon as it is known, in the request's output form. A source
+// that cannot be read is reported on stderr and the others are still read;
+// with more than one source a summary follows on stderr. Returns kExitFound,
+// kExitNoneFound or kExitError (any error wins, as in grep).
+int RunScan(const CliRequest& request, Console& console);
 
 }  // namespace wavelode

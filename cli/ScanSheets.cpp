@@ -21,7 +21,7 @@ bool ScanSheets::Prepare(Console& console) {
 }
 
 bool ScanSheets::Write(const std::filesystem::path& source, const std::string& name,
-                       const CandidateTable& table, Console& console) {
+                       const ListedBlock& best, Console& console) {
   const std::filesystem::path base = folder_ / source.filename();
   std::filesystem::path sheet = base;
   sheet += ".svg";
@@ -31,10 +31,10 @@ bool ScanSheets::Write(const std::filesystem::path& source, const std::string& n
   }
   used_.insert(sheet);
 
-  ChosenSet best;
-  best.candidate = table.entries[0];
-  best.rank = 1;
-  const std::string svg = WaveSheetSvg(name, best);
+  ChosenSet set;
+  set.candidate = Candidate{static_cast<std::int32_t>(best.position), best.score, best.samples};
+  set.rank = 1;
+  const std::string svg = WaveSheetSvg(name, set);
   return WriteFilesOrSay({FileToSave{sheet, std::vector<std::uint8_t>(svg.begin(), svg.end())}},
                          console);
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/Console.h"
-#include "search/CandidateTable.h"
+#include "search/BlockListing.h"
 
 namespace wavelode {
 
@@ -19,12 +19,12 @@ class ScanSheets {
   // it cannot.
   bool Prepare(Console& console);
 
-  // Writes the sheet of candidate 1 of `table` as "<folder>/<source file
+  // Writes the sheet of `best`, rank 1 of the source's listing, as "<folder>/<source file
   // name>.svg", or "<name>-2.svg", "-3", ... when an earlier source of this
   // scan had the same file name. Says why on stderr and returns false on
   // failure.
-  bool Write(const std::filesystem::path& source, const std::string& name,
-             const CandidateTable& table, Console& console);
+  bool Write(const std::filesystem::path& source, const std::string& name, const ListedBlock& best,
+             Console& console);
 
  private:
   std::filesystem::path folder_;

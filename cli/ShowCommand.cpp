@@ -4,6 +4,7 @@
 
 #include "base/Utf8Text.h"
 #include "cli/ChosenSet.h"
+#include "cli/InputWalk.h"
 #include "cli/TerminalColour.h"
 #include "cli/WaveSheetSvg.h"
 #include "cli/WaveTextGraph.h"
@@ -15,8 +16,10 @@ namespace wavelode {
 int RunShow(const CliRequest& request, Console& console) {
   ChosenSet set;
   int status = kExitError;
-  if (!ChooseSet(request.files.front(), request, console, &set, &status)) return status;
-  const std::string name = PathForDisplay(request.files.front());
+  if (!ChooseSet(request, console, &set, &status)) return status;
+  const std::filesystem::path& input = request.inputs.front();
+  // The sheet escapes the name itself; the terminal gets it made safe.
+  const std::string name = IsStandardInput(input) ? kStdinName : PathForDisplay(input);
 
   if (!request.svg.empty()) {
     const std::string svg = WaveSheetSvg(name, set);

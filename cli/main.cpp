@@ -7,10 +7,12 @@
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "cli/ExportCommand.h"
+#include "cli/HelpText.h"
 #include "cli/ListenCommand.h"
 #include "cli/SaveCommand.h"
 #include "cli/ScanCommand.h"
 #include "cli/ShowCommand.h"
+#include "cli/Version.h"
 #include "report/ExitStatus.h"
 
 namespace wavelode {
@@ -22,11 +24,11 @@ int RunCli(const std::vector<NativeArg>& args) {
   int status = kExitError;
   switch (request.command) {
     case CliCommand::kHelp:
-      console.Out(UsageText());
+      console.Out(request.helpTopic.empty() ? UsageText() : CommandHelp(request.helpTopic));
       status = kExitFound;
       break;
     case CliCommand::kVersion:
-      console.Out("wavelode-cli " WAVELODE_VERSION "\n");
+      console.Out("wavelode-cli " + std::string(ToolVersion()) + "\n");
       status = kExitFound;
       break;
     case CliCommand::kUsageError:
@@ -34,7 +36,7 @@ int RunCli(const std::vector<NativeArg>& args) {
       console.Err("Try 'wavelode-cli --help' for more information.\n");
       return kExitError;
     case CliCommand::kScan:
-      status = RunScan(request.files, request.json, request.svg, console);
+      status = RunScan(request, console);
       break;
     case CliCommand::kSave:
       status = RunSave(request, console);
@@ -53,8 +55,10 @@ int RunCli(const std::vector<NativeArg>& args) {
   // a save that worked must not look like a failed one either.
   if (!console.Flush()) {
     if (request.command == CliCommand::kSave && status == kExitFound) {
-      console.Error("cannot write to standard output; " +
-                    TerminalSafe(PathForDisplay(request.output)) + " was saved");
+      const std::filesystem::path& saved =
+          request.outputFile.empty() ? request.outputDirectory : request.outputFile;
+      console.Error("cannot write to standard output; " + TerminalSafe(PathForDisplay(saved)) +
+                    (request.outputFile.empty() ? ": every set was saved there" : " was saved"));
     } else {
       console.Error("cannot write to standard output");
     }

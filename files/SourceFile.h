@@ -33,6 +33,9 @@ class SourceFile : public ByteSource {
   // the FIFO reads as empty. On failure returns the kind and sets `reason`
   // (UTF-8, e.g. "No such file or directory"); nothing stays open.
   SourceError Open(const std::filesystem::path& path, std::string* reason);
+  // Opens the process's standard input alike: a file redirected to it is
+  // read at offsets, a pipe or terminal as a stream.
+  SourceError OpenStandardInput(std::string* reason);
   void Close();
   bool IsOpen() const { return handle_ != kClosed; }
   bool IsStream() const { return stream_ != nullptr; }
@@ -48,6 +51,9 @@ class SourceFile : public ByteSource {
   std::optional<std::int64_t> MeasureNow(std::string* reason);
 
  private:
+  // Measures the descriptor or handle just opened and takes it over; closes
+  // it on a refusal.
+  SourceError Adopt(std::intptr_t opened, std::string* reason);
   // The platform halves: a positioned read of a file (NoteReadError on a
   // failure), its size now, and the close of the descriptor or handle.
   std::size_t ReadFileAt(std::int64_t offset, std::uint8_t* out, std::size_t n);
@@ -65,6 +71,7 @@ class SourceFile : public ByteSource {
   std::atomic<bool> readFailed_{false};
   std::string readError_;
   std::unique_ptr<StreamWindow> stream_;  // set for a stream
+  bool borrowed_ = false;                 // Windows: the handle is the process's stdin, not closed
 };
 
 }  // namespace wavelode

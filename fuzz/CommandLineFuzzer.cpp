@@ -32,21 +32,55 @@ std::vector<wavelode::NativeArg> SplitAtNul(const std::uint8_t* data, std::size_
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using wavelode::CliCommand;
   const wavelode::CliRequest request = wavelode::ParseCommandLine(SplitAtNul(data, size));
+  const wavelode::ListingOptions& listing = request.listing;
   switch (request.command) {
     case CliCommand::kHelp:
+      Require(request.helpTopic.empty() || request.helpTopic == "scan" ||
+              request.helpTopic == "save" || request.helpTopic == "export" ||
+              request.helpTopic == "show" || request.helpTopic == "listen");
+      break;
     case CliCommand::kVersion:
       break;
     case CliCommand::kUsageError:
       Require(!request.error.empty());
-      break;
+      return 0;
     case CliCommand::kScan:
-      Require(!request.files.empty() && request.output.empty() && request.rank == 1);
-      for (const auto& file : request.files) Require(!file.empty());
+      Require(!request.inputs.empty() && request.outputFile.empty() &&
+              request.outputDirectory.empty());
+      Require(request.ranks.empty() && !request.allRanks && !request.offset && !request.banks);
       break;
     case CliCommand::kSave:
-      Require(request.files.size() == 1 && !request.files.front().empty());
-      Require(!request.output.empty() && request.rank >= 1 && !request.json);
+      Require(request.inputs.size() == 1);
+      // Exactly one place to save to; one file holds one set.
+      Require(request.outputFile.empty() != request.outputDirectory.empty());
+      Require(request.outputFile.empty() || (!request.allRanks && request.ranks.size() <= 1));
+      Require(!request.banks || !request.outputDirectory.empty());
+      Require(!(request.allRanks && !request.ranks.empty()));
+      for (int rank : request.ranks) Require(rank >= 1);
+      if (request.offset) {
+        Require(*request.offset >= 0 && *request.offset < wavelode::kMaxSourceSize);
+        Require(request.ranks.empty() && !request.allRanks &&
+                listing.mode == wavelode::ListingMode::kDistinct);
+      }
       break;
+    case CliCommand::kExport:
+    case CliCommand::kShow:
+    case CliCommand::kListen:
+      Require(request.inputs.size() == 1 && request.outputDirectory.empty() && !request.allRanks);
+      Require(request.ranks.size() <= 1 && !(request.offset && !request.ranks.empty()));
+      Require(request.outputFile.empty() == (request.command == CliCommand::kShow));
+      break;
+  }
+  if (request.command != CliCommand::kHelp && request.command != CliCommand::kVersion) {
+    int fromStdin = 0;
+    for (const auto& input : request.inputs) {
+      Require(!input.empty());
+      fromStdin += input == "-" ? 1 : 0;
+    }
+    Require(fromStdin <= 1);
+    Require(listing.minScore >= wavelode::kAcceptScore && listing.limit >= 0);
+    Require(listing.mode == wavelode::ListingMode::kDistinct ||
+            listing.layout == wavelode::WaveLayout::kByte);
   }
   return 0;
 }

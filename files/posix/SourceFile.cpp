@@ -48,6 +48,22 @@ SourceError SourceFile::Open(const std::filesystem::path& path, std::string* rea
     if (reason) *reason = SystemErrorText(static_cast<unsigned long>(errno));
     return SourceError::kCannotOpen;
   }
+  return Adopt(fd, reason);
+}
+
+SourceError SourceFile::OpenStandardInput(std::string* reason) {
+  Close();
+  // A descriptor of its own, so that closing the source leaves stdin open.
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    if (reason) *reason = SystemErrorText(static_cast<unsigned long>(errno));
+    return SourceError::kCannotOpen;
+  }
+  return Adopt(fd, reason);
+}
+
+SourceError SourceFile::Adopt(std::intptr_t descriptor, std::string* reason) {
+  const int fd = static_cast<int>(descriptor);
   struct stat info;
   if (::fstat(fd, &info) != 0) {
     return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(static_cast<unsigned long>(errno)),

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <io.h>
+
 #include "files/SystemErrorText.h"
 #include "report/SourceRefusal.h"
 #include "search/WaveSearch.h"
@@ -55,15 +57,43 @@ SourceError SourceFile::Open(const std::filesystem::path& path, std::string* rea
     }
     return SourceError::kCannotOpen;
   }
+  return Adopt(reinterpret_cast<std::intptr_t>(handle), reason);
+}
+
+SourceError SourceFile::OpenStandardInput(std::string* reason) {
+  Close();
+  // Raw handle reads: no text-mode translation of the bytes. The handle is
+  // the process's own (Wine's redirected handles refuse to be duplicated),
+  // so closing the source leaves it open.
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  // Some hosts leave the standard handle unset but give the C library its own.
+  if (input == nullptr || input == INVALID_HANDLE_VALUE)
+    input = reinterpret_cast<HANDLE>(_get_osfhandle(0));
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) {
+    if (reason) *reason = SystemErrorText(input == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
+    return SourceError::kCannotOpen;
+  }
+  borrowed_ = true;
+  const SourceError error = Adopt(reinterpret_cast<std::intptr_t>(input), reason);
+  borrowed_ = error == SourceError::kNone;
+  return error;
+}
+
+SourceError SourceFile::Adopt(std::intptr_t opened, std::string* reason) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(opened);
   std::int64_t size = 0;
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
+  BY_HANDLE_FILE_INFORMATION info;
+  LARGE_INTEGER measured;
+  const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+  // Wine's stdin redirected from a file cannot be measured: read it forward.
+  const bool measurable =
+      disk && GetFileInformationByHandle(handle, &info) && GetFileSizeEx(handle, &measured);
+  if (!measurable && (!disk || borrowed_)) {
     stream_ = std::make_unique<StreamWindow>(std::make_unique<HandleReader>(handle), kMaxSourceSize,
                                              SourceTooLargeText());
     size = kMaxSourceSize - 1;
   } else {
-    BY_HANDLE_FILE_INFORMATION info;
-    LARGE_INTEGER measured;
-    if (!GetFileInformationByHandle(handle, &info) || !GetFileSizeEx(handle, &measured)) {
+    if (!measurable) {
       return Refuse(handle, SourceError::kCannotOpen, SystemErrorText(GetLastError()), reason);
     }
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -79,7 +109,8 @@ SourceError SourceFile::Open(const std::filesystem::path& path, std::string* rea
 }
 
 void SourceFile::CloseFile() {
-  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  if (!borrowed_) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  borrowed_ = false;
 }
 
 std::size_t SourceFile::ReadFileAt(std::int64_t offset, std::uint8_t* out, std::size_t n) {

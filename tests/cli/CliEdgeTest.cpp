@@ -18,6 +18,7 @@
 #include <fstream>
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -166,21 +167,30 @@ const EdgeCase kCases[] = {
        const fs::path file = dir / "s.bin";
        WriteFile(file, TwoWindowSource());
        const std::string fileReport = RunCli({"scan", file.string()}).out;
-       ASSERT_NE(fileReport.find(": 600000 bytes, 2 candidates\n"), std::string::npos)
+       ASSERT_NE(fileReport.find(": 600000 bytes, 2 candidates (distinct: "), std::string::npos)
            << fileReport;
        const std::string tail = fileReport.substr(file.string().size());
        *run = Bash(
            "cat \"$2/s.bin\" | \"$1\" scan /dev/stdin && \"$1\" scan <(cat \"$2/s.bin\") | sed "
-           "'s|^/dev/fd/[0-9]*|SUBST|'",
+           "'s|^/dev/fd/[0-9]*|SUBST|'"
+           " && cat \"$2/s.bin\" | \"$1\" scan - && cat \"$2/s.bin\" | \"$1\" scan --window -",
            dir);
-       *expected = {0, "/dev/stdin" + tail + "SUBST" + tail, "", {"s.bin"}};
+       const std::string windowReport = RunCli({"scan", "--window", file.string()}).out;
+       *expected = {0,
+                    "/dev/stdin" + tail + "SUBST" + tail + "(standard input)" + tail +
+                        "(standard input)" + windowReport.substr(file.string().size()),
+                    "",
+                    {"s.bin"}};
      }},
     {"Row4FifoWithoutWriterReadsAsEmptyAtOnce",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
        const fs::path fifo = dir / "f";
        ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
        *run = RunProgram("timeout", {"5", WAVELODE_CLI_PATH, "scan", fifo.string()});
-       *expected = {1, fifo.string() + ": 0 bytes, 0 candidates\n", "", {"f"}};
+       *expected = {1,
+                    fifo.string() + ": 0 bytes, 0 candidates (distinct: 0 accepted, 0 kept)\n",
+                    "",
+                    {"f"}};
      }},
     {"Row5LongTargetNameSaves",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
@@ -235,9 +245,10 @@ const EdgeCase kCases[] = {
        // The report keeps the size measured at the start; only the first
        // candidate was within the bytes read.
        const std::string name = file.string();
-       const std::string head =
-           name + ": 600000 bytes, 1 candidate\n\nrank 1: offset 1000 (0x3E8), score ";
+       const std::string head = name + ": 600000 bytes, 1 candidate (distinct: ";
        EXPECT_EQ(run->out.substr(0, head.size()), head);
+       EXPECT_NE(run->out.find(" kept)\n\nrank 1: offset 1000 (0x3E8), score "), std::string::npos)
+           << run->out;
        *expected = {0, run->out, "", {"shrinks.bin"}};
        expected->err = "wavelode-cli: " + name +
                        ": warning: the file changed size during the search (600000 bytes when "
@@ -249,9 +260,14 @@ const EdgeCase kCases[] = {
        std::ofstream(dir / odd) << "x";
        *run = RunCli(
            {"scan", (dir / odd).string(), (dir / ("gone\r" + std::string(".bin"))).string()});
+       // The summary's time varies from run to run.
+       run->err = std::regex_replace(run->err, std::regex(" in [0-9.]+ s\n$"), " in T s\n");
        *expected = {2,
-                    dir.string() + "/a\\nb\\x1B[2J.bin: 1 byte, 0 candidates\n",
-                    "wavelode-cli: " + dir.string() + "/gone\\r.bin: No such file or directory\n",
+                    dir.string() +
+                        "/a\\nb\\x1B[2J.bin: 1 byte, 0 candidates (distinct: 0 accepted, 0 kept)\n",
+                    "wavelode-cli: " + dir.string() +
+                        "/gone\\r.bin: No such file or directory\n"
+                        "scanned 2 files: 0 with sets, 1 with errors; 1 byte in T s\n",
                     {odd}};
      }},
     {"ExportOfAnUnreadableSourceIsAReadError",
@@ -266,8 +282,8 @@ const EdgeCase kCases[] = {
                    dir);
        *expected = {2,
                     "",
-                    "wavelode-cli: /dev/stdin: the block at offset 99999 (0x1869F) runs past the "
-                    "end of the file\n",
+                    "wavelode-cli: /dev/stdin: no whole block at offset 99999 (0x1869F): the "
+                    "source has 6144 bytes\n",
                     {}};
      }},
     {"ExportedNamesWithControlCharactersEscaped",

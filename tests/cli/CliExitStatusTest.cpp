@@ -56,7 +56,7 @@ const std::vector<ExitCase>& Cases() {
        1},
       {"one of two found",
        [](const Files& f) {
-         return Invocation{{"scan", f.plain, f.found}, {}, {}};
+         return Invocation{{"scan", f.plain, f.found}, {"scanned 2 files: 1 with sets; "}, {}};
        },
        0},
       {"file named like an option after --",
@@ -243,7 +243,7 @@ const std::vector<ExitCase>& Cases() {
        1},
       {"show at an offset that is no set",
        [](const Files& f) {
-         return Invocation{{"show", f.found, "--offset", "0"}, {"is no wave set"}, {}};
+         return Invocation{{"show", f.found, "--offset", "0"}, {"is not a wave set"}, {}};
        },
        1},
       {"show of the found set",
@@ -285,7 +285,7 @@ TEST(CliExitStatus, EachOutcomeHasItsStatusAndMessage) {
       EXPECT_NE(run.err.find(fragment), std::string::npos)
           << "stderr: " << run.err << "\nwanted: " << fragment;
     }
-    // Errors and only errors speak on stderr.
+    // Errors, and the summary after more than one file, and nothing else speak on stderr.
     EXPECT_EQ(run.err.empty(), c.exitStatus != 2 && invocation.errFragments.empty()) << run.err;
   }
 }
@@ -293,7 +293,7 @@ TEST(CliExitStatus, EachOutcomeHasItsStatusAndMessage) {
 TEST(CliExitStatus, HelpAndVersionGoToStdout) {
   const CliRun help = RunCli({"-h"});
   EXPECT_EQ(help.out.rfind("Usage:\n", 0), 0u) << help.out;
-  EXPECT_NE(help.out.find("wavelode-cli save FILE --output OUT"), std::string::npos);
+  EXPECT_NE(help.out.find("wavelode-cli save FILE|- --output OUT"), std::string::npos);
   const CliRun version = RunCli({"--version"});
   EXPECT_EQ(version.out, "wavelode-cli 1.0.0.1\n");
 }

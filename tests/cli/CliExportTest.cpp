@@ -164,17 +164,17 @@ TEST(CliExport, OffsetMustHoldABlockThatPassesTheBlockTests) {
     std::string err;
   } cases[] = {
       {"1501", 1,
-       path + ": the block at offset 1501 (0x5DD) is no wave set: the byte at 1756 (0x6DC) is " +
-           std::to_string(bytes[1756]) + ", above 15"},
+       path + ": the block at offset 1501 (0x5DD) is not a wave set: the byte at 1756 (0x6DC) is "
+              "above 15"},
       {"0x190", 1,
-       path + ": the block at offset 400 (0x190) is no wave set: wave 3 does not cross the midline "
-              "(no sample of 7 "
-              "or less and one of 8 or more)"},
+       path +
+           ": the block at offset 400 (0x190) is not a wave set: wave 3 does not cross the midline "
+           "(index " +
+           std::to_string(ScoreWaveBlock(oneWaveAboveMid.data())) + ")"},
       {"2000", 1,
-       path + ": the block at offset 2000 (0x7D0) is no wave set: its index is " +
-           std::to_string(flatScore) + ", below 200"},
-      {"2900", 2,
-       path + ": the block at offset 2900 (0xB54) runs past the end of the file (3000 bytes)"},
+       path + ": the block at offset 2000 (0x7D0) is not a wave set: its index " +
+           std::to_string(flatScore) + " is under 200"},
+      {"2900", 2, path + ": no whole block at offset 2900 (0xB54): the source has 3000 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offset);

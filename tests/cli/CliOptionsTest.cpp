@@ -2,6 +2,8 @@
 // taken, and each refusal's exact text.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,21 +20,22 @@ TEST(CliOptions, ReadsOffsetsNotesSecondsAndFormats) {
   const CliRequest hex =
       Parse({"export", "f", "--offset", "0x7FFFFFFF", "-o", "x", "--format=wav2048"});
   ASSERT_EQ(hex.command, CliCommand::kExport) << hex.error;
-  EXPECT_TRUE(hex.byOffset);
-  EXPECT_EQ(hex.offset, 2147483647);
+  ASSERT_TRUE(hex.offset.has_value());
+  EXPECT_EQ(*hex.offset, 2147483647);
   EXPECT_EQ(hex.format, "wav2048");
 
   const CliRequest listen =
       Parse({"listen", "f", "-o", "x.wav", "--note", "C#3", "--seconds=0.25"});
   ASSERT_EQ(listen.command, CliCommand::kListen) << listen.error;
-  EXPECT_FALSE(listen.byOffset);
+  EXPECT_FALSE(listen.offset.has_value());
   EXPECT_NEAR(listen.frequency, 138.5913, 1e-4);
   EXPECT_DOUBLE_EQ(listen.seconds, 0.25);
 
   const CliRequest defaults = Parse({"listen", "f", "-o", "x.wav"});
   EXPECT_DOUBLE_EQ(defaults.frequency, 440.0);
   EXPECT_DOUBLE_EQ(defaults.seconds, 1.0);
-  EXPECT_EQ(Parse({"show", "f", "--offset", "010"}).offset, 10);  // decimal, not octal
+  EXPECT_EQ(Parse({"show", "f", "--offset", "010"}).offset,
+            std::optional<std::int64_t>(10));  // decimal, not octal
 }
 
 TEST(CliOptions, RefusalsSayWhatWasWrong) {
@@ -41,15 +44,15 @@ TEST(CliOptions, RefusalsSayWhatWasWrong) {
     const char* error;
   } cases[] = {
       {{"export", "f", "-r", "2", "--offset", "9", "-o", "x"},
-       "give either --rank or --offset, not both"},
+       "--offset takes the block at that offset: it cannot be combined with --rank or --all"},
       {{"export", "f"}, "export needs --output FILE"},
       {{"show", "f", "g"}, "show needs exactly one file"},
       {{"show", "f", "--offset", "0x"},
-       "invalid offset '0x': expected a decimal or 0x hexadecimal number below 2 GiB"},
+       "invalid offset '0x': expected a decimal number, or 0x and hex digits, under 2 GiB"},
       {{"show", "f", "--offset", "2147483648"},
-       "invalid offset '2147483648': expected a decimal or 0x hexadecimal number below 2 GiB"},
+       "invalid offset '2147483648': expected a decimal number, or 0x and hex digits, under 2 GiB"},
       {{"show", "f", "--offset", "-1"},
-       "invalid offset '-1': expected a decimal or 0x hexadecimal number below 2 GiB"},
+       "invalid offset '-1': expected a decimal number, or 0x and hex digits, under 2 GiB"},
       {{"export", "f", "-o", "x", "-f", "WAV"},
        "unknown format 'WAV' (expected one of: fxb, dat, fuw, dmw, wt, wav, wav2048)"},
       {{"listen", "f", "-o", "x", "--note", "H4"},
@@ -62,11 +65,11 @@ TEST(CliOptions, RefusalsSayWhatWasWrong) {
        "invalid length '0': expected seconds per wave, more than 0 and at most 60"},
       {{"listen", "f", "-o", "x", "--seconds", "1e3"},
        "invalid length '1e3': expected seconds per wave, more than 0 and at most 60"},
-      {{"save", "f", "-o", "x", "--svg", "s"}, "--svg does not apply to save"},
-      {{"show", "f", "-o", "x"}, "--output does not apply to show"},
-      {{"scan", "f", "--note", "A4"}, "--note does not apply to scan"},
-      {{"listen", "f", "-o", "x", "--json"}, "--json does not apply to listen"},
-      {{"play", "f"}, "unknown command 'play' (expected scan, save, export, show or listen)"},
+      {{"save", "f", "-o", "x", "--svg", "s"}, "option --svg belongs to scan and show, not save"},
+      {{"show", "f", "-o", "x"}, "option -o belongs to save, export and listen, not show"},
+      {{"scan", "f", "--note", "A4"}, "option --note belongs to listen, not scan"},
+      {{"listen", "f", "-o", "x", "--json"}, "option --json belongs to scan, not listen"},
+      {{"play", "f"}, "unknown command 'play' (expected scan, save, export, show, listen or help)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

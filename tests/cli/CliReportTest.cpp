@@ -151,14 +151,20 @@ TEST(CliScanReport, TextReportsEveryReadableFileInOrder) {
 
   const CliRun run = RunCli({"scan", plainPath, "/nonexistent.bin", twoPath});
   EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_EQ(run.err, "wavelode-cli: /nonexistent.bin: No such file or directory\n");
+  EXPECT_EQ(run.err.rfind("wavelode-cli: /nonexistent.bin: No such file or directory\nscanned 3 "
+                          "files: 1 with sets, 1 with "
+                          "errors; 3500 bytes in ",
+                          0),
+            0u)
+      << run.err;
 
   std::ostringstream hex;
   hex << std::uppercase << std::hex << best.position;
-  std::string expectedStart = plainPath + ": 500 bytes, 0 candidates\n\n" + twoPath +
-                              ": 3000 bytes, 2 candidates\n\nrank 1: offset " +
-                              std::to_string(best.position) + " (0x" + hex.str() + "), score " +
-                              std::to_string(best.score) + "\nNo.1: ";
+  std::string expectedStart =
+      plainPath + ": 500 bytes, 0 candidates (distinct: 0 accepted, 0 kept)\n\n" + twoPath +
+      ": 3000 bytes, 2 candidates (distinct: 2 accepted, 2 kept)\n\nrank 1: offset " +
+      std::to_string(best.position) + " (0x" + hex.str() + "), score " +
+      std::to_string(best.score) + "\nNo.1: ";
   EXPECT_EQ(run.out.substr(0, expectedStart.size()), expectedStart);
   EXPECT_NE(run.out.find("\nrank 2: offset "), std::string::npos);
   // Eight wave lines of 70 characters per candidate.

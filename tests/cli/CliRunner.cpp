@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -21,8 +22,8 @@ constexpr int kExecFailed = 127;
 
 CliRun Run(const std::string& program, bool searchPath, const std::vector<std::string>& args,
            const CliRunOptions& options) {
-  int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {};
+  int outPipe[2], errPipe[2], inPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0 || pipe(inPipe) != 0) return {};
 
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -35,8 +36,11 @@ CliRun Run(const std::string& program, bool searchPath, const std::vector<std::s
     const int stdoutFd =
         options.stdoutFile.empty() ? outPipe[1] : open(options.stdoutFile.c_str(), O_WRONLY);
     if (stdoutFd < 0) _exit(kExecFailed);
+    dup2(inPipe[0], 0);
     dup2(stdoutFd, 1);
     dup2(errPipe[1], 2);
+    close(inPipe[0]);
+    close(inPipe[1]);
     close(outPipe[0]);
     close(outPipe[1]);
     close(errPipe[0]);
@@ -55,15 +59,36 @@ CliRun Run(const std::string& program, bool searchPath, const std::vector<std::s
   }
   close(outPipe[1]);
   close(errPipe[1]);
+  close(inPipe[0]);
+  // The child's stdin is fed as it drains, alongside its output: a child
+  // that writes before it has read everything cannot deadlock the test.
+  fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+  // A child that exits without reading must not take the test down with it.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::size_t fed = 0;
+  if (options.stdinBytes.empty()) {
+    close(inPipe[1]);
+    inPipe[1] = -1;
+  }
 
   CliRun run;
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  pollfd fds[3] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}, {inPipe[1], POLLOUT, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
   int openStreams = 2;
   while (openStreams > 0) {
-    if (poll(fds, 2, -1) < 0) {
+    if (poll(fds, 3, -1) < 0) {
       if (errno == EINTR) continue;
       break;
+    }
+    if (fds[2].fd >= 0 && fds[2].revents != 0) {
+      const ssize_t n =
+          write(fds[2].fd, options.stdinBytes.data() + fed, options.stdinBytes.size() - fed);
+      if (n > 0) fed += static_cast<std::size_t>(n);
+      // All fed, or the child stopped reading: either way its input ends here.
+      if (fed == options.stdinBytes.size() || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        close(fds[2].fd);
+        fds[2].fd = -1;
+      }
     }
     for (int k = 0; k < 2; ++k) {
       if (fds[k].fd < 0 || fds[k].revents == 0) continue;
@@ -78,6 +103,7 @@ CliRun Run(const std::string& program, bool searchPath, const std::vector<std::s
       }
     }
   }
+  if (fds[2].fd >= 0) close(fds[2].fd);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -18,6 +18,7 @@ struct CliRunOptions {
   std::filesystem::path workingDirectory;  // empty: the test's own
   bool asUnprivilegedUser = false;         // run as uid/gid 65534 (the caller is root)
   std::filesystem::path stdoutFile;        // stdout into this file instead of a pipe
+  std::string stdinBytes;                  // written to the child's stdin through a pipe
 };
 
 inline CliRunOptions InDirectory(std::filesystem::path directory) {

@@ -71,7 +71,9 @@ TEST(CliSave, SavedDumpScansAsTheSameCandidate) {
   const int bestScore = SearchBytes(source)->entries[0].score;
   const CliRun scan = RunCli({"scan", dump});
   EXPECT_EQ(scan.exitStatus, 0);
-  EXPECT_EQ(scan.out.rfind(dump + ": 256 bytes, 1 candidate\n\nrank 1: offset 0 (0x0), score " +
+  EXPECT_EQ(scan.out.rfind(dump +
+                               ": 256 bytes, 1 candidate (distinct: 1 accepted, 1 kept)\n\nrank 1: "
+                               "offset 0 (0x0), score " +
                                std::to_string(bestScore) + "\n",
                            0),
             0u)

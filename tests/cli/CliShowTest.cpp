@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,9 @@ TEST(CliScan, SvgFolderGetsOneSheetPerFileWithSets) {
 
   const CliRun run = RunCli({"scan", found, plain, again, "--svg", sheets.string()});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  // The summary's time varies from run to run.
+  EXPECT_EQ(std::regex_replace(run.err, std::regex(" in [0-9.]+ s\n$"), " in T s\n"),
+            "scanned 3 files: 2 with sets; 6000 bytes in T s\n");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(sheets))
     names.push_back(entry.path().filename().string());

@@ -2,8 +2,9 @@
 # report, a missing file must exit with status 2, a Japanese file name must
 # come through the wide command line, a save must write a full bank; saves to
 # reserved device names and folders are refused, a link is written through,
-# a read error is reported as one, and an export of a tracker format must
-# write its eight files.
+# a read error is reported as one, standard input must read as binary,
+# saves into a folder must never overwrite, and an export of a tracker
+# format must write its eight files.
 # Usage: cmake -DCLI=<exe> -DWINE_RUN=<scripts/wine-run.sh> -DSOURCE_DIR=<repo> -DWORK_DIR=<dir>
 #        -P RunCliUnderWine.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -44,7 +45,7 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 set(japanese "${WORK_DIR}/波形.bin")
 file(COPY_FILE ${SOURCE_DIR}/examples/example.bin ${japanese})
 run_cli(rc out err scan ${japanese})
-if(NOT rc EQUAL 0 OR NOT out MATCHES "波形\\.bin: 6144 bytes, 4 candidates\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "波形\\.bin: 6144 bytes, 4 candidates \\(distinct: 4 accepted, 4 kept\\)\n")
   string(APPEND failures "scan of a Japanese file name: exit ${rc}, stderr '${err}', stdout head:\n")
   string(SUBSTRING "${out}" 0 200 head)
   string(APPEND failures "${head}\n")
@@ -107,7 +108,29 @@ if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err MATCHES "^wavelode-cli: Z:/p
   string(APPEND failures "scan of Z:/proc/self/mem: exit ${rc} (want 2), stdout '${out}', stderr '${err}'\n")
 endif()
 
-# 8. Export the best set as eight tracker wavetables.
+# 8. Standard input, byte for byte (no text-mode translation of 0x0D or 0x1A).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${WINE_RUN} ${CLI} scan --table -
+  INPUT_FILE ${SOURCE_DIR}/examples/example.bin
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REPLACE "\r\n" "\n" out "${out}")
+set(want "(standard input)\t1\t2345\t0x929\t732\n(standard input)\t2\t1024\t0x400\t640\n")
+string(APPEND want "(standard input)\t3\t4660\t0x1234\t640\n(standard input)\t4\t3584\t0xE00\t596\n")
+if(NOT rc EQUAL 0 OR NOT out STREQUAL want)
+  string(APPEND failures "scan - from example.bin: exit ${rc}, stderr '${err}', stdout:\n${out}\n")
+endif()
+
+# 9. Two saves of the same ranks into one folder: the second gets new names.
+file(MAKE_DIRECTORY ${WORK_DIR}/sets)
+run_cli(rc out err save examples/example.bin --rank 1,2 -d ${WORK_DIR}/sets)
+run_cli(rc2 out2 err2 save examples/example.bin --rank 1,2 -d ${WORK_DIR}/sets)
+file(GLOB saved RELATIVE ${WORK_DIR}/sets ${WORK_DIR}/sets/*)
+list(SORT saved)
+set(want_saved "example.bin-0x400-2.dat;example.bin-0x400.dat;example.bin-0x929-2.dat;example.bin-0x929.dat")
+if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT "${saved}" STREQUAL "${want_saved}")
+  string(APPEND failures "saves into a folder: exits ${rc}/${rc2}, files '${saved}', stderr '${err}${err2}'\n")
+endif()
+
+# 10. Export the best set as eight tracker wavetables.
 run_cli(rc out err export examples/example.bin -o ${WORK_DIR}/set.fuw)
 set(fuw_sizes "")
 foreach(n RANGE 1 8)
@@ -124,4 +147,4 @@ endif()
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()
-message(STATUS "wavelode-cli.exe under Wine: scan, error status, Japanese name, save, refused targets, link, read error and export all as expected")
+message(STATUS "wavelode-cli.exe under Wine: scan, error status, Japanese name, saves, refused targets, link, read error, stdin, folder saves and export all as expected")

@@ -45,9 +45,10 @@ same_bytes() {
   if [ -f "$2" ] && cmp -s "$2" "$3"; then result ok "$1"; else result FAIL "$1" "$2 differs from $3"; fi
 }
 
-# The command line must rank the fixture as the fixture script does; its
-# saves are then the reference for the window's.
-cli_scan=$("$wine_run" "$cli" scan --json "$z\\five.bin" 2>/dev/null | tr -d '\r')
+# The command line, listing as the window does (--window), must rank the
+# fixture as the fixture script does; its saves are then the reference for
+# the window's.
+cli_scan=$("$wine_run" "$cli" scan --window --json "$z\\five.bin" 2>/dev/null | tr -d '\r')
 if python3 - "$work/five.expect" "$cli_scan" <<'PY'
 import json, sys
 want = [(int(f[1]), int(f[2])) for f in (l.split() for l in open(sys.argv[1])) if f[0] == "candidate"]
@@ -59,7 +60,7 @@ PY
 then result ok "cli scan agrees with the fixture"; else result FAIL "cli scan agrees with the fixture"; fi
 for rank in 2 3; do
   for ext in fxb dat; do
-    "$wine_run" "$cli" save "$z\\five.bin" --rank "$rank" --output "$z\\cli-rank$rank.$ext" >/dev/null 2>&1
+    "$wine_run" "$cli" save "$z\\five.bin" --window --rank "$rank" --output "$z\\cli-rank$rank.$ext" >/dev/null 2>&1
   done
 done
 

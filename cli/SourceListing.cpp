@@ -1,46 +1,51 @@
-// Opens and searches one source file; its open and read errors become the
+// Opening a source and listing its sets; open and read errors become the
 // reasons the command line prints.
-#include "cli/FileSearch.h"
+#include "cli/SourceListing.h"
 
+#include "cli/InputWalk.h"
 #include "cli/TerminalProgress.h"
-#include "files/SourceFile.h"
-#include "search/WaveSearch.h"
+#include "cli/TextReport.h"
 #include "threading/ThreadRunner.h"
 
 namespace wavelode {
-
-bool OpenSourceFile(const std::filesystem::path& path, SourceFile& source, std::string* reason) {
-  if (source.Open(path, reason) == SourceError::kNone) return true;
-  if (reason->empty()) *reason = "cannot open";
-  return false;
-}
 
 std::string SizeChangeWarning(std::int64_t opened, std::int64_t now) {
   return "warning: the file changed size during the search (" + ByteCount(opened) +
          " when opened, " + ByteCount(now) + " now)";
 }
 
-std::string ByteCount(std::int64_t bytes) {
-  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+OpenedSource OpenSource(const std::filesystem::path& path) {
+  OpenedSource opened;
+  auto file = std::make_unique<SourceFile>();
+  const SourceError error = IsStandardInput(path) ? file->OpenStandardInput(&opened.reason)
+                                                  : file->Open(path, &opened.reason);
+  if (error != SourceError::kNone) {
+    if (opened.reason.empty()) opened.reason = "cannot open";
+    return opened;
+  }
+  opened.source = std::move(file);
+  return opened;
 }
 
-FileSearchResult SearchFile(const std::filesystem::path& path, const std::string& name,
-                            CandidateTable& table, Console& console) {
-  FileSearchResult result;
-  SourceFile source;
-  if (!OpenSourceFile(path, source, &result.reason)) return result;
+ListedSource ListSource(const std::filesystem::path& path, const std::string& name,
+                        const ListingOptions& options, Console& console) {
+  ListedSource result;
+  OpenedSource opened = OpenSource(path);
+  if (!opened.source) {
+    result.reason = opened.reason;
+    return result;
+  }
+  SourceFile& source = *opened.source;
   // A stream's length is known only at its end: no percentage for it.
   TerminalProgress progress([&console](std::string_view text) { console.Err(text); },
                             console.ErrIsTerminal(), name, source.IsStream() ? 0 : source.Size());
   // One worker per processor; a file within one slice never starts a thread.
   // A stream is read forward only, by one walk.
   ThreadRunner runner;
-  SearchOptions options;
-  if (!source.IsStream()) options.runner = &runner;
-  const SearchOutcome outcome = SearchWaves(source, table, &progress, options);
+  result.listing = ListBlocks(source, options, &progress, source.IsStream() ? nullptr : &runner);
   progress.Clear();
-  if (!outcome.readError.empty()) {
-    result.reason = "cannot read: " + outcome.readError;
+  if (!result.listing.readError.empty()) {
+    result.reason = "cannot read: " + result.listing.readError;
     return result;
   }
   std::string reason;

@@ -1,0 +1,171 @@
+// Help pages. The option lines come from the option table, so the help names
+// exactly the options the parser takes.
+#include "cli/HelpText.h"
+
+#include "cli/CliOptions.h"
+
+namespace wavelode {
+namespace {
+
+// Column at which option descriptions start.
+constexpr std::size_t kHelpColumn = 24;
+
+constexpr std::string_view kExitStatus =
+    "Exit status: 0 when some file had a set (save, export, show, listen: when\n"
+    "done), 1 when none had or the block at the offset is no set, 2 on any error\n"
+    "(the scan still reads the other files).\n";
+
+constexpr std::string_view kHowSetsAreChosen =
+    "How sets are chosen:\n"
+    "  Every block of 256 samples, at every byte offset, is tested: each\n"
+    "  sample must be 0..15 and each of the eight waves must cross the\n"
+    "  midline between 7 and 8. The wave-likeness index then rates the block\n"
+    "  (distinct levels, balance about the midline, point symmetry, minus\n"
+    "  repeated waves). A block whose index is 200 or more is accepted; the\n"
+    "  index threshold --min-score raises that bar. Random values 0..15 score\n"
+    "  about 270, so noise passes too: a real set is the place whose index\n"
+    "  stands out (the example's sets score 596 to 732).\n"
+    "\n"
+    "  Blocks a few bytes apart overlap, and around a set many of them pass.\n"
+    "  Of accepted blocks that overlap (offsets less than a block apart: 256\n"
+    "  bytes, 128 in a packed layout) only the one with the highest index is\n"
+    "  kept, on a tie the one at the smaller offset, so each place is listed\n"
+    "  once. Kept sets are listed best first and cut to the limit (--limit).\n"
+    "\n"
+    "  --window lists what the Windows program lists instead: its search\n"
+    "  stops at the 3000th accepted block, keeps overlapping blocks, and\n"
+    "  shows the best 99. On noisy data it can stop before a real set; the\n"
+    "  summary line says when it did.\n";
+
+std::string OptionLines(unsigned command) {
+  std::string text = "Options:\n";
+  for (const CliOption& option : CliOptionTable()) {
+    if (!(option.commands & command)) continue;
+    std::string head = "  ";
+    head += option.shortName != '\0' ? std::string("-") + option.shortName + ", " : "    ";
+    head += "--" + std::string(option.longName);
+    if (!option.valueName.empty()) head += " " + std::string(option.valueName);
+    // A long head gets its description on the next line.
+    if (head.size() + 2 > kHelpColumn) {
+      text += head + "\n" + std::string(kHelpColumn, ' ');
+    } else {
+      text += head + std::string(kHelpColumn - head.size(), ' ');
+    }
+    for (char c : option.help) {
+      text += c;
+      if (c == '\n') text += std::string(kHelpColumn, ' ');
+    }
+    text += '\n';
+  }
+  text += "  --                    end of options; later arguments are file names\n";
+  return text;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "Usage:\n"
+         "  wavelode-cli scan [OPTIONS] FILE|FOLDER|-...\n"
+         "  wavelode-cli save FILE|- --output OUT [--rank N | --offset X]\n"
+         "  wavelode-cli save FILE|- --directory DIR [--rank N,N... | --all]\n"
+         "  wavelode-cli export FILE|- --output OUT [--format F] [--rank N | --offset X]\n"
+         "  wavelode-cli show FILE|- [--svg OUT] [--rank N | --offset X]\n"
+         "  wavelode-cli listen FILE|- --output OUT.wav [--note A4] [--seconds 1] [--rank N | "
+         "--offset X]\n"
+         "  wavelode-cli help [COMMAND]\n"
+         "\n"
+         "Finds sets of eight 32-sample, 4-bit waveforms in any file (a sound\n"
+         "chip's memory dump, a ROM, a folder of them, a pipe) and ranks them by\n"
+         "their wave-likeness index.\n"
+         "\n"
+         "Commands:\n"
+         "  scan          list the wave sets of each file, best first, once each\n"
+         "  save          write sets as preset banks (.fxb) or raw 256-byte dumps\n"
+         "  export        write a set for trackers and wavetable synths\n"
+         "  show          draw the eight waves of a set as text bar graphs\n"
+         "  listen        write a WAV that plays each wave of a set in turn\n"
+         "  help COMMAND  the options, examples and how the list is made\n"
+         "\n"
+         "  -h, --help    show this help\n"
+         "  --version     show the version\n"
+         "\n" +
+         std::string(kExitStatus);
+}
+
+std::string CommandHelp(std::string_view command) {
+  if (command == kScanName) {
+    return "Usage: wavelode-cli scan [OPTIONS] FILE|FOLDER|-...\n"
+           "\n"
+           "Lists the wave sets of each file, best first: rank, offset, index and\n"
+           "the eight waves. '-' reads standard input; a folder needs -r. A file\n"
+           "that cannot be read is reported on stderr and the others are still\n"
+           "scanned; with more than one file a summary follows on stderr.\n"
+           "\n" +
+           OptionLines(kForScan) + "\n" + std::string(kHowSetsAreChosen) +
+           "\n"
+           "Examples:\n"
+           "  wavelode-cli scan dump.bin\n"
+           "  wavelode-cli scan -r roms/ --table --min-score 400\n"
+           "  wavelode-cli scan -l -r roms/          # only the names of files with sets\n"
+           "  unzip -p roms.zip game.bin | wavelode-cli scan -\n"
+           "  wavelode-cli scan --layout packed-hi --limit 0 dump.bin\n"
+           "  wavelode-cli scan --window dump.bin    # the Windows program's list\n"
+           "\n" +
+           std::string(kExitStatus);
+  }
+  if (command == kExportName) {
+    return "Usage: wavelode-cli export FILE|- --output OUT [--format F] [--rank N | --offset X]\n"
+           "\n"
+           "Writes one set of FILE in the format F, or else the one OUT's extension\n"
+           "names:\n"
+           "  fxb      the plug-in's preset bank\n"
+           "  dat      the raw 256-byte dump\n"
+           "  fuw      eight Furnace wavetables, OUT-1.fuw .. OUT-8.fuw\n"
+           "  dmw      eight DefleMask wavetables, OUT-1.dmw .. OUT-8.dmw\n"
+           "  wt       a Surge wavetable of eight 32-sample frames\n"
+           "  wav      a WAV of eight 32-sample frames ('srge' chunk)\n"
+           "  wav2048  a WAV of eight 2048-sample frames ('clm ' chunk)\n"
+           "The set is picked by rank in the list that scan prints with the same\n"
+           "options, or by offset. Of the eight files of fuw and dmw, all are\n"
+           "written or none.\n"
+           "\n" +
+           OptionLines(kForExport) + "\n" + std::string(kExitStatus);
+  }
+  if (command == kShowName) {
+    return "Usage: wavelode-cli show FILE|- [--svg OUT] [--rank N | --offset X]\n"
+           "\n"
+           "Draws the eight waves of one set of FILE as text bar graphs, and with\n"
+           "--svg also writes them as an SVG sheet.\n"
+           "\n" +
+           OptionLines(kForShow) + "\n" + std::string(kExitStatus);
+  }
+  if (command == kListenName) {
+    return "Usage: wavelode-cli listen FILE|- --output OUT.wav [--note A4] [--seconds 1] [--rank N "
+           "| --offset X]\n"
+           "\n"
+           "Writes a WAV that plays each of the eight waves of one set of FILE in\n"
+           "turn, at the note's pitch.\n"
+           "\n" +
+           OptionLines(kForListen) + "\n" + std::string(kExitStatus);
+  }
+  return "Usage: wavelode-cli save FILE|- --output OUT [--rank N | --offset X]\n"
+         "       wavelode-cli save FILE|- --directory DIR [--rank N,N... | --all]\n"
+         "\n"
+         "Saves sets of FILE: by rank in the list that scan prints with the same\n"
+         "options (one search for all of them), or the block at an offset\n"
+         "without searching. OUT gets a preset bank when it ends in .fxb (lower\n"
+         "case) and the raw 256-byte dump otherwise. A save never leaves a\n"
+         "partial file, and never replaces a file in --directory.\n"
+         "\n" +
+         OptionLines(kForSave) + "\n" + std::string(kHowSetsAreChosen) +
+         "\n"
+         "Examples:\n"
+         "  wavelode-cli save dump.bin -o best.fxb\n"
+         "  wavelode-cli save dump.bin --offset 0x929 -o organ.dat\n"
+         "  wavelode-cli save dump.bin --rank 1,3,5 -d sets/\n"
+         "  wavelode-cli save dump.bin --all --bank -d sets/\n"
+         "\n" +
+         std::string(kExitStatus);
+}
+
+}  // namespace wavelode

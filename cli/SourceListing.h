@@ -1,0 +1,44 @@
+// Opens one source (a file, or standard input for `-`) and lists its sets,
+// with progress on the terminal: the step that scan and save share.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "cli/Console.h"
+#include "files/SourceFile.h"
+#include "search/BlockListing.h"
+
+namespace wavelode {
+
+struct OpenedSource {
+  std::unique_ptr<SourceFile> source;  // null when it could not be opened
+  std::string reason;                  // why, when null
+};
+
+// Opens `path` (`-`: standard input) for reading. A pipe, a FIFO or a
+// terminal is read forward as a stream, in bounded memory.
+OpenedSource OpenSource(const std::filesystem::path& path);
+
+struct ListedSource {
+  bool ok = false;
+  std::int64_t size = 0;  // when ok: a file's size when opened, a stream's length
+  BlockListing listing;   // when ok
+  std::string reason;     // when not ok: why the source could not be read
+};
+
+// Lists the sets of `path` as `options` say; `name` is the path as shown,
+// already made safe for the terminal. A read error fails the listing
+// ("cannot read: ..."); a file whose size differs after the search from its
+// size when opened gets a warning on stderr. The window's search runs on one
+// worker per processor for a file, on this thread for a stream. The source
+// is closed again before this returns.
+ListedSource ListSource(const std::filesystem::path& path, const std::string& name,
+                        const ListingOptions& options, Console& console);
+
+// The warning for a source that was `opened` bytes long and is `now` bytes.
+std::string SizeChangeWarning(std::int64_t opened, std::int64_t now);
+
+}  // namespace wavelode

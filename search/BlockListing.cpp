@@ -1,0 +1,94 @@
+// Both listings behind one call: the distinct one streams accepted blocks
+// through the keep rule into the ranking; the window's runs the window's own
+// search and reads what its table holds.
+#include "search/BlockListing.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "search/CandidateTable.h"
+#include "search/OverlapKeeper.h"
+#include "search/WaveSearch.h"
+
+namespace wavelode {
+namespace {
+
+// The window's search shows positions on the calling thread, after each
+// round of its slices and at its end; they become bytes read, never going back.
+class PositionsAsBytesRead : public SearchProgress {
+ public:
+  explicit PositionsAsBytesRead(ReadProgress* progress) : progress_(progress) {}
+  void ShowPosition(std::int32_t position) override {
+    if (progress_ && position > furthest_) {
+      furthest_ = position;
+      progress_->BytesRead(position);
+    }
+  }
+
+ private:
+  ReadProgress* progress_;
+  std::int64_t furthest_ = 0;
+};
+
+BlockListing ListDistinct(ByteSource& source, const ListingOptions& options,
+                          ReadProgress* progress) {
+  RankedBlocks ranked(options.minScore, options.limit);
+  OverlapKeeper keeper(LayoutBlockBytes(options.layout), ranked);
+  const std::string readError = VisitAcceptedBlocks(source, options.layout, keeper, progress);
+  BlockListing listing;
+  if (!readError.empty()) {
+    listing.readError = readError;
+    return listing;
+  }
+  keeper.Finish();
+
+  listing.blocks = ranked.Take();
+  listing.accepted = keeper.Accepted();
+  listing.kept = keeper.Kept();
+  listing.belowMinScore = ranked.BelowMinScore();
+  listing.cutByLimit = ranked.CutByLimit();
+  return listing;
+}
+
+BlockListing ListAsWindow(ByteSource& source, ReadProgress* progress, TaskRunner* runner) {
+  // About 0.8 MB: on the heap, once per source.
+  const auto table = std::make_unique<CandidateTable>();
+  PositionsAsBytesRead shown(progress);
+  SearchOptions searchOptions;
+  searchOptions.runner = runner;
+  const SearchOutcome outcome = SearchWaves(source, *table, &shown, searchOptions);
+
+  BlockListing listing;
+  if (!outcome.readError.empty()) {
+    listing.readError = outcome.readError;
+    return listing;
+  }
+  for (int i = 0; i < table->count; ++i) {
+    const Candidate& c = table->entries[i];
+    listing.blocks.push_back({c.position, c.score, c.samples});
+  }
+  // The table keeps every accepted block past the browsable ones until the
+  // next search clears it to zero, and accepted indices are never zero.
+  std::int64_t held = 0;
+  std::int64_t furthest = -1;
+  while (held < kCandidateCapacity && table->entries[held].score >= kAcceptScore) {
+    furthest = std::max<std::int64_t>(furthest, table->entries[held].position);
+    ++held;
+  }
+  listing.accepted = held;
+  listing.kept = held;
+  listing.cutByLimit = held - table->count;
+  listing.stopped = held == kCandidateCapacity;
+  if (listing.stopped) listing.stoppedAt = furthest;
+  return listing;
+}
+
+}  // namespace
+
+BlockListing ListBlocks(ByteSource& source, const ListingOptions& options, ReadProgress* progress,
+                        TaskRunner* runner) {
+  return options.mode == ListingMode::kWindow ? ListAsWindow(source, progress, runner)
+                                              : ListDistinct(source, options, progress);
+}
+
+}  // namespace wavelode

@@ -1,0 +1,55 @@
+// The list of blocks the command line shows and its ranks refer to, in
+// either mode: distinct (every offset, overlapping blocks kept once, the
+// best first) or the window's own list. Scan, save and export all take their
+// ranks from here, so a rank means the same block everywhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "search/AcceptedBlocks.h"
+#include "search/ByteSource.h"
+#include "search/RankedBlocks.h"
+#include "search/TaskRunner.h"
+#include "search/WaveLayout.h"
+#include "search/WaveSearch.h"
+
+namespace wavelode {
+
+enum class ListingMode {
+  kDistinct,  // every offset probed; of overlapping accepted blocks only the best
+  kWindow,    // exactly the window's list: stop at 3000 accepted, best 99, overlaps and all
+};
+
+// The listing length unless the user asks otherwise, the same as the window's.
+constexpr std::int64_t kDefaultListingLimit = 99;
+
+struct ListingOptions {
+  ListingMode mode = ListingMode::kDistinct;
+  WaveLayout layout = WaveLayout::kByte;      // kWindow reads kByte only
+  std::int32_t minScore = kAcceptScore;       // distinct only; kAcceptScore or more
+  std::int64_t limit = kDefaultListingLimit;  // distinct only; 0 lists every kept block
+};
+
+struct BlockListing {
+  std::vector<ListedBlock> blocks;  // best first; rank r is blocks[r - 1]
+  std::int64_t accepted = 0;        // blocks that passed the tests (window: until it stopped)
+  std::int64_t kept = 0;            // distinct: kept by the overlap rule; window: held in its table
+  std::int64_t belowMinScore = 0;   // kept, but under minScore
+  std::int64_t cutByLimit = 0;      // kept and over minScore, but past the limit
+  bool stopped = false;             // window: the search stopped at its 3000th accepted block
+  std::int64_t stoppedAt = -1;      // window: that block's offset
+  // The source's ReadError() when a read failed: the listing is then empty,
+  // since a half-read source proves nothing.
+  std::string readError;
+};
+
+// Searches `source` as `options` say. The caller refuses sources of
+// kMaxSourceSize bytes or more. `progress` may be null; it is told on this
+// thread only. `runner` (may be null) runs the window's search on several
+// threads; the distinct walk reads forward on this thread.
+BlockListing ListBlocks(ByteSource& source, const ListingOptions& options, ReadProgress* progress,
+                        TaskRunner* runner = nullptr);
+
+}  // namespace wavelode

@@ -1,0 +1,207 @@
+// wavelode-cli over collections, as users run it: folders with -r (an
+// unreadable file among them), standard input against the same file, several
+// saves from one search with name collisions, and a save by offset refused.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/BankWriter.h"
+#include "export/ByteSink.h"
+#include "export/DumpWriter.h"
+#include "tests/cli/CliFixtures.h"
+#include "tests/cli/CliRunner.h"
+
+namespace wavelode::test {
+namespace {
+
+// Blocks of different scores, fenced by ordinary bytes: each is one set.
+Bytes ThreeSets() {
+  return WithBlocks(4000,
+                    {{700, RotatedRamps(3)}, {1500, RotatedRamps(4)}, {2600, RotatedRamps(5)}});
+}
+
+CliRunOptions Unprivileged() {
+  // Root reads anything, so the command runs as an ordinary user then.
+  CliRunOptions options;
+  options.asUnprivilegedUser = geteuid() == 0;
+  return options;
+}
+
+TEST(CliCollection, FolderScanGoesOnPastAnUnreadableFile) {
+  TempDir dir;
+  const std::string d = dir.Path().string();
+  std::filesystem::create_directory(dir.Path() / "sub");
+  dir.Write("sub/sets.bin", ThreeSets());
+  dir.Write("a-plain.bin", OrdinaryBytes(700));
+  const std::string secret = dir.Write("b-secret.bin", ThreeSets()).string();
+  std::filesystem::permissions(secret, std::filesystem::perms::none);
+  const auto table = SearchBytes(ThreeSets());
+  ASSERT_EQ(table->count, 3);
+
+  struct FolderCase {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  std::string tableLines;
+  for (int i = 0; i < 3; ++i) {
+    const Candidate& c = table->entries[i];
+    std::ostringstream hex;
+    hex << std::uppercase << std::hex << c.position;
+    tableLines += d + "/sub/sets.bin\t" + std::to_string(i + 1) + "\t" +
+                  std::to_string(c.position) + "\t0x" + hex.str() + "\t" + std::to_string(c.score) +
+                  "\n";
+  }
+  const FolderCase cases[] = {
+      {{"scan", "-r", "--table", d}, tableLines},
+      {{"scan", "--files-with-sets", "--recursive", d}, d + "/sub/sets.bin\n"},
+  };
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const CliRun run = RunCli(c.args, Unprivileged());
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.out, c.out);
+    const std::string errStart = "wavelode-cli: " + secret +
+                                 ": Permission denied\nscanned 3 files: 1 with sets, 1 "
+                                 "with errors; 4700 bytes in ";
+    EXPECT_EQ(run.err.rfind(errStart, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.substr(run.err.size() - 3), " s\n") << run.err;
+  }
+}
+
+TEST(CliCollection, StandardInputReadsAsTheSameBytesInAFile) {
+  TempDir dir;
+  const Bytes bytes = ReadBytes(SourceDir() / "examples" / "example.bin");
+  const std::string path = dir.Write("example.bin", bytes).string();
+  CliRunOptions piped;
+  piped.stdinBytes.assign(bytes.begin(), bytes.end());
+
+  for (const char* form : {"--json", "--table", "--window"}) {
+    SCOPED_TRACE(form);
+    const CliRun fromFile = RunCli({"scan", form, path});
+    const CliRun fromPipe = RunCli({"scan", form, "-"}, piped);
+    EXPECT_EQ(fromPipe.exitStatus, 0) << fromPipe.err;
+    EXPECT_EQ(fromPipe.err, "");
+    std::string expected = fromFile.out;
+    const std::string shownName = std::string(form) == "--json" ? "\"" + path + "\"" : path;
+    const std::string stdinName =
+        std::string(form) == "--json" ? "\"(standard input)\"" : "(standard input)";
+    for (std::size_t at = expected.find(shownName); at != std::string::npos;
+         at = expected.find(shownName, at + stdinName.size())) {
+      expected.replace(at, shownName.size(), stdinName);
+    }
+    EXPECT_EQ(fromPipe.out, expected);
+  }
+
+  const std::string dump = (dir.Path() / "organ.dat").string();
+  const CliRun saved = RunCli({"save", "-", "--offset", "0x929", "-o", dump}, piped);
+  EXPECT_EQ(saved.exitStatus, 0) << saved.err;
+  EXPECT_EQ(saved.out, "saved the block of (standard input) (offset 2345 (0x929), score 732) to " +
+                           dump + " as a raw dump, 256 bytes\n");
+  EXPECT_TRUE(ReadBytes(dump) == Bytes(bytes.begin() + 2345, bytes.begin() + 2345 + 256));
+}
+
+std::string Hex(std::int32_t value) {
+  std::ostringstream hex;
+  hex << "0x" << std::uppercase << std::hex << value;
+  return hex.str();
+}
+
+TEST(CliCollection, SeveralSavesFromOneSearchNeverOverwrite) {
+  TempDir dir;
+  const std::string source = dir.Write("src.bin", ThreeSets()).string();
+  const auto table = SearchBytes(ThreeSets());
+  ASSERT_EQ(table->count, 3);
+  const std::filesystem::path out = dir.Path() / "sets";
+  std::filesystem::create_directory(out);
+  const std::string o = out.string();
+  const Candidate& first = table->entries[0];
+  const Candidate& third = table->entries[2];
+  // Someone else's file holds the name the best set would get.
+  const std::string taken = "src.bin-" + Hex(first.position) + ".dat";
+  const Bytes theirs(10, 0x42);
+  {
+    std::ofstream file(out / taken, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(theirs.data()),
+               static_cast<std::streamsize>(theirs.size()));
+  }
+
+  struct SaveCase {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  auto line = [&](int rank, const Candidate& c, const std::string& name, bool bank) {
+    return "saved rank " + std::to_string(rank) + " of " + source + " (offset " +
+           std::to_string(c.position) + " (" + Hex(c.position) + "), score " +
+           std::to_string(c.score) + ") to " + o + "/" + name +
+           (bank ? " as a preset bank, 3484 bytes\n" : " as a raw dump, 256 bytes\n");
+  };
+  const std::string firstName = "src.bin-" + Hex(first.position);
+  const std::string thirdName = "src.bin-" + Hex(third.position);
+  const SaveCase cases[] = {
+      {{"save", source, "--rank", "3,1", "-d", o},
+       line(3, third, thirdName + ".dat", false) + line(1, first, firstName + "-2.dat", false)},
+      {{"save", source, "-r", "1", "-d", o}, line(1, first, firstName + "-3.dat", false)},
+      {{"save", source, "--all", "--bank", "-d", o},
+       line(1, first, firstName + ".fxb", true) +
+           line(2, table->entries[1], "src.bin-" + Hex(table->entries[1].position) + ".fxb", true) +
+           line(3, third, thirdName + ".fxb", true)},
+      {{"save", source, "--all", "--bank", "-d", o},
+       line(1, first, firstName + "-2.fxb", true) +
+           line(2, table->entries[1], "src.bin-" + Hex(table->entries[1].position) + "-2.fxb",
+                true) +
+           line(3, third, thirdName + "-2.fxb", true)},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.args[2] + " " + c.args[3]);
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, c.out);
+  }
+
+  EXPECT_TRUE(ReadBytes(out / taken) == theirs);
+  MemorySink dump;
+  ASSERT_TRUE(WriteDump(first, dump));
+  EXPECT_TRUE(ReadBytes(out / (firstName + "-2.dat")) == dump.Bytes());
+  EXPECT_TRUE(ReadBytes(out / (firstName + "-3.dat")) == dump.Bytes());
+  MemorySink bank;
+  ASSERT_TRUE(WriteBank(third, bank));
+  EXPECT_TRUE(ReadBytes(out / (thirdName + "-2.fxb")) == bank.Bytes());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out),
+                          std::filesystem::directory_iterator()),
+            10);
+}
+
+TEST(CliCollection, SaveByOffsetRefusesABlockThatFailsTheTests) {
+  TempDir dir;
+  const std::string example = (SourceDir() / "examples" / "example.bin").string();
+  const std::string out = (dir.Path() / "x.dat").string();
+  struct OffsetCase {
+    const char* offset;
+    int exitStatus;
+    std::string error;
+  };
+  const OffsetCase cases[] = {
+      {"5376", 1,
+       "the block at offset 5376 (0x1500) is not a wave set: its index 196 is under 200"},
+      {"0x928", 1,
+       "the block at offset 2344 (0x928) is not a wave set: the byte at 2344 (0x928) is above 15"},
+      {"6000", 2, "no whole block at offset 6000 (0x1770): the source has 6144 bytes"},
+  };
+  for (const OffsetCase& c : cases) {
+    SCOPED_TRACE(c.offset);
+    const CliRun run = RunCli({"save", example, "--offset", c.offset, "-o", out});
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "wavelode-cli: " + example + ": " + c.error + "\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+}  // namespace
+}  // namespace wavelode::test

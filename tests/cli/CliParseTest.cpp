@@ -1,0 +1,166 @@
+// The command line parsed in-process: each wrong line gives its exact
+// message, and each right one the request it stands for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "cli/HelpText.h"
+
+namespace wavelode::test {
+namespace {
+
+struct ErrorCase {
+  std::vector<std::string> args;
+  const char* error;
+};
+
+TEST(CliParse, WrongLinesGiveTheirExactMessage) {
+  const ErrorCase cases[] = {
+      {{}, "no command given (expected scan, save, export, show, listen or help)"},
+      {{"scna", "x"}, "unknown command 'scna' (did you mean 'scan'?)"},
+      {{"frobnicate"},
+       "unknown command 'frobnicate' (expected scan, save, export, show, listen or help)"},
+      {{"--json", "scan", "x"}, "the command comes first: wavelode-cli COMMAND [OPTIONS] FILE..."},
+      {{"help", "sav"}, "no help for 'sav' (did you mean 'save'?)"},
+      {{"help", "everything"},
+       "no help for 'everything' (the commands are scan, save, export, show and listen)"},
+      {{"scan"}, "scan needs at least one file (or a folder with -r, or - for standard input)"},
+      {{"scan", "--recursve", "x"}, "unknown option '--recursve' (did you mean '--recursive'?)"},
+      {{"scan", "--min-scor=300", "x"},
+       "unknown option '--min-scor=300' (did you mean '--min-score'?)"},
+      {{"scan", "--bogus", "x"}, "unknown option '--bogus'"},
+      {{"scan", "-q", "x"}, "unknown option '-q'"},
+      {{"scan", "--rank", "1", "x"},
+       "option --rank belongs to save, export, show and listen, not scan"},
+      {{"scan", "-o", "y", "x"}, "option -o belongs to save, export and listen, not scan"},
+      {{"save", "-l", "x"}, "option -l belongs to scan, not save"},
+      {{"scan", "--json=yes", "x"}, "option --json takes no value"},
+      {{"scan", "x", "--limit"}, "option --limit needs a value"},
+      {{"scan", "--json", "--table", "x"}, "choose one of --json, --table and --files-with-sets"},
+      {{"scan", "--layout", "packed", "x"},
+       "invalid layout 'packed' (expected byte, packed-hi or packed-lo)"},
+      {{"scan", "--layout=packedhi", "x"}, "invalid layout 'packedhi' (did you mean 'packed-hi'?)"},
+      {{"scan", "--min-score", "199", "x"},
+       "invalid index threshold '199': expected a whole number from 200 (no block under it is "
+       "accepted)"},
+      {{"scan", "--limit", "-1", "x"},
+       "invalid limit '-1': expected a whole number (0 lists every set)"},
+      {{"scan", "--limit=ten", "x"},
+       "invalid limit 'ten': expected a whole number (0 lists every set)"},
+      {{"scan", "--window", "--layout", "packed-lo", "x"},
+       "--window reads one sample per byte: it cannot be used with --layout packed-lo"},
+      {{"scan", "--window", "--limit", "5", "x"},
+       "--limit does not apply to --window, which lists the window's best 99"},
+      {{"scan", "-", "-"}, "standard input (-) can be read only once"},
+      {{"scan", ""}, "an empty file name was given"},
+      {{"save", "x"}, "save needs --output FILE or --directory DIR"},
+      {{"save", "x", "y", "-o", "z"}, "save needs exactly one file"},
+      {{"save", "x", "-o", "a", "-d", "b"}, "--output and --directory cannot be combined"},
+      {{"save", "x", "-r", "1,3", "-o", "a"}, "several sets need --directory DIR, not --output"},
+      {{"save", "x", "--all", "-o", "a"}, "several sets need --directory DIR, not --output"},
+      {{"save", "x", "--rank", "0", "-o", "a"}, "invalid rank '0': expected a whole number from 1"},
+      {{"save", "x", "--rank", "1,,2", "-d", "a"},
+       "invalid rank '': expected a whole number from 1"},
+      {{"save", "x", "--rank", "2,5,2", "-d", "a"}, "rank 2 is given twice"},
+      {{"save", "x", "--rank", "1", "--all", "-d", "a"}, "--rank and --all cannot be combined"},
+      {{"save", "x", "--offset", "0x", "-o", "a"},
+       "invalid offset '0x': expected a decimal number, or 0x and hex digits, under 2 GiB"},
+      {{"save", "x", "--offset", "0x80000000", "-o", "a"},
+       "invalid offset '0x80000000': expected a decimal number, or 0x and hex digits, under 2 GiB"},
+      {{"save", "x", "--offset", "10", "--rank", "2", "-o", "a"},
+       "--offset takes the block at that offset: it cannot be combined with --rank or --all"},
+      {{"save", "x", "--offset", "10", "--window", "-o", "a"},
+       "--offset takes the block at that offset without searching: --window, --min-score and "
+       "--limit do not apply"},
+      {{"save", "x", "--bank", "-o", "a.dat"},
+       "--bank applies to --directory: with --output the name's extension chooses the format"},
+      {{"save", "x", "-o", ""}, "the output file name is empty"},
+  };
+  for (const ErrorCase& c : cases) {
+    std::string line;
+    for (const auto& arg : c.args) line += "'" + arg + "' ";
+    SCOPED_TRACE(line);
+    const CliRequest request =
+        ParseCommandLine(std::vector<NativeArg>(c.args.begin(), c.args.end()));
+    EXPECT_EQ(request.command, CliCommand::kUsageError);
+    EXPECT_EQ(request.error, c.error);
+  }
+}
+
+TEST(CliParse, RightLinesGiveTheirRequest) {
+  const auto parse = [](std::vector<std::string> args) {
+    return ParseCommandLine(std::vector<NativeArg>(args.begin(), args.end()));
+  };
+
+  const CliRequest scan = parse({"scan", "-lr", "a", "--min-score=300", "--limit", "0", "--layout",
+                                 "packed-hi", "-", "--", "-b"});
+  ASSERT_EQ(scan.command, CliCommand::kScan) << scan.error;
+  EXPECT_EQ(scan.output, ScanOutput::kFilesWithSets);
+  EXPECT_TRUE(scan.recursive);
+  EXPECT_EQ(scan.listing.mode, ListingMode::kDistinct);
+  EXPECT_EQ(scan.listing.minScore, 300);
+  EXPECT_EQ(scan.listing.limit, 0);
+  EXPECT_EQ(scan.listing.layout, WaveLayout::kPackedHighFirst);
+  EXPECT_EQ(scan.inputs, (std::vector<std::filesystem::path>{"a", "-", "-b"}));
+
+  const CliRequest defaults = parse({"scan", "a", "--table", "--window"});
+  EXPECT_EQ(defaults.output, ScanOutput::kTable);
+  EXPECT_EQ(defaults.listing.mode, ListingMode::kWindow);
+  EXPECT_EQ(defaults.listing.minScore, 200);
+  EXPECT_EQ(defaults.listing.limit, 99);
+  EXPECT_FALSE(defaults.recursive);
+
+  // In save, -r is still --rank, as before scan had folders.
+  const CliRequest ranks = parse({"save", "a", "-r", "3,1", "-dout", "--bank"});
+  ASSERT_EQ(ranks.command, CliCommand::kSave) << ranks.error;
+  EXPECT_EQ(ranks.ranks, (std::vector<int>{3, 1}));
+  EXPECT_EQ(ranks.outputDirectory, "out");
+  EXPECT_TRUE(ranks.banks);
+
+  const CliRequest offset =
+      parse({"save", "-", "--offset", "0x929", "--layout", "packed-lo", "--output=x.fxb"});
+  ASSERT_EQ(offset.command, CliCommand::kSave) << offset.error;
+  EXPECT_EQ(offset.offset, std::optional<std::int64_t>(2345));
+  EXPECT_EQ(offset.outputFile, "x.fxb");
+
+  EXPECT_EQ(parse({"save", "a", "--all", "-d", "o"}).allRanks, true);
+  EXPECT_EQ(parse({"scan", "x", "--bogus", "-h"}).command, CliCommand::kHelp);
+  EXPECT_EQ(parse({"scan", "x", "--help"}).helpTopic, "scan");
+  EXPECT_EQ(parse({"help", "save"}).helpTopic, "save");
+  EXPECT_EQ(parse({"help"}).helpTopic, "");
+  EXPECT_EQ(parse({"save", "--version"}).command, CliCommand::kVersion);
+}
+
+// Each command's page explains the threshold, the limit and the window mode,
+// lists every option of its command and shows examples.
+TEST(CliParse, CommandHelpExplainsTheListAndShowsExamples) {
+  const std::string scan = CommandHelp("scan");
+  const std::string save = CommandHelp("save");
+  for (const std::string* page : {&scan, &save}) {
+    EXPECT_NE(
+        page->find(
+            "A block whose index is 200 or more is accepted; the\n  index threshold --min-score"),
+        std::string::npos);
+    EXPECT_NE(page->find("cut to the limit (--limit)"), std::string::npos);
+    EXPECT_NE(page->find("--window lists what the Windows program lists instead"),
+              std::string::npos);
+    EXPECT_NE(page->find("\nExamples:\n  wavelode-cli "), std::string::npos);
+  }
+  EXPECT_NE(
+      scan.find("\n  -r, --recursive       search the files in folders, and in their folders\n"),
+      std::string::npos);
+  EXPECT_NE(
+      scan.find("\n      --min-score S     list only sets whose index is S or more (S >= 200)\n"),
+      std::string::npos);
+  EXPECT_EQ(scan.find("--offset"), std::string::npos);
+  EXPECT_NE(
+      save.find("\n  -r, --rank N[,N...]   the set by rank, 1 = best (default 1); save takes\n"),
+      std::string::npos);
+  EXPECT_NE(save.find("  wavelode-cli save dump.bin --rank 1,3,5 -d sets/\n"), std::string::npos);
+  EXPECT_EQ(save.find("--recursive"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace wavelode::test

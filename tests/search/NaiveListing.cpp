@@ -1,0 +1,86 @@
+// Plain reference listing: no windows, no streaming, no batching.
+#include "tests/search/NaiveListing.h"
+
+#include <algorithm>
+
+#include "tests/search/ReferenceSearch.h"
+
+namespace wavelode::test {
+namespace {
+
+WaveBlock Unpacked(const std::uint8_t* bytes, WaveLayout layout) {
+  WaveBlock samples{};
+  for (int j = 0; j < kBlockSize; ++j) {
+    if (layout == WaveLayout::kByte) {
+      samples[j] = bytes[j];
+    } else {
+      const std::uint8_t byte = bytes[j / 2];
+      const bool highHalf = (j % 2 == 0) == (layout == WaveLayout::kPackedHighFirst);
+      samples[j] = static_cast<std::uint8_t>(highHalf ? byte >> 4 : byte & 0x0F);
+    }
+  }
+  return samples;
+}
+
+}  // namespace
+
+std::vector<NaiveBlock> NaiveAccepted(const std::vector<std::uint8_t>& bytes, WaveLayout layout) {
+  const std::size_t length = layout == WaveLayout::kByte ? kBlockSize : kBlockSize / 2;
+  std::vector<NaiveBlock> accepted;
+  for (std::size_t p = 0; p + length <= bytes.size(); ++p) {
+    const WaveBlock samples = Unpacked(bytes.data() + p, layout);
+    if (!std::all_of(samples.begin(), samples.end(), [](std::uint8_t s) { return s <= 15; }))
+      continue;
+    if (!reference::EveryWaveCrossesMid(samples.data())) continue;
+    const std::int32_t score = reference::ScoreWaveBlock(samples.data());
+    if (score >= 200) accepted.push_back({static_cast<std::int64_t>(p), score, samples});
+  }
+  return accepted;
+}
+
+std::vector<NaiveBlock> NaiveKept(const std::vector<NaiveBlock>& accepted, int blockBytes) {
+  // Each block against every block that overlaps it: those lie next to it in
+  // offset order, so the comparison stops at the first one a block away.
+  std::vector<NaiveBlock> kept;
+  const auto count = static_cast<std::ptrdiff_t>(accepted.size());
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    const NaiveBlock& block = accepted[i];
+    bool outranked = false;
+    for (std::ptrdiff_t step : {-1, 1}) {
+      for (std::ptrdiff_t j = i + step; j >= 0 && j < count; j += step) {
+        const NaiveBlock& other = accepted[j];
+        if (std::abs(other.position - block.position) >= blockBytes) break;
+        if (other.score > block.score ||
+            (other.score == block.score && other.position < block.position)) {
+          outranked = true;
+        }
+      }
+    }
+    if (!outranked) kept.push_back(block);
+  }
+  return kept;
+}
+
+BlockListing NaiveListing(const std::vector<std::uint8_t>& bytes, const ListingOptions& options) {
+  const std::vector<NaiveBlock> accepted = NaiveAccepted(bytes, options.layout);
+  std::vector<NaiveBlock> kept =
+      NaiveKept(accepted, options.layout == WaveLayout::kByte ? kBlockSize : kBlockSize / 2);
+  BlockListing listing;
+  listing.accepted = static_cast<std::int64_t>(accepted.size());
+  listing.kept = static_cast<std::int64_t>(kept.size());
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const NaiveBlock& a, const NaiveBlock& b) { return a.score > b.score; });
+  for (const NaiveBlock& block : kept) {
+    if (block.score < options.minScore) {
+      ++listing.belowMinScore;
+    } else if (options.limit != 0 &&
+               static_cast<std::int64_t>(listing.blocks.size()) == options.limit) {
+      ++listing.cutByLimit;
+    } else {
+      listing.blocks.push_back({block.position, block.score, block.samples});
+    }
+  }
+  return listing;
+}
+
+}  // namespace wavelode::test

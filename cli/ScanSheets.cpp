@@ -1,11 +1,13 @@
 // Sheets are named after the source's file name, extension kept (rom.bin
-// gives rom.bin.svg), so sources that differ only in extension stay apart.
+// gives rom.bin.svg), so sources that differ only in extension stay apart;
+// standard input gives stdin.svg.
 #include "cli/ScanSheets.h"
 
 #include <system_error>
 
 #include "base/Utf8Text.h"
 #include "cli/ChosenSet.h"
+#include "cli/InputWalk.h"
 #include "cli/WaveSheetSvg.h"
 #include "cli/WriteFiles.h"
 
@@ -22,7 +24,9 @@ bool ScanSheets::Prepare(Console& console) {
 
 bool ScanSheets::Write(const std::filesystem::path& source, const std::string& name,
                        const ListedBlock& best, Console& console) {
-  const std::filesystem::path base = folder_ / source.filename();
+  // Standard input has no name of its own; it takes the one saves use for it.
+  const std::filesystem::path base =
+      folder_ / (IsStandardInput(source) ? std::filesystem::path("stdin") : source.filename());
   std::filesystem::path sheet = base;
   sheet += ".svg";
   for (int n = 2; used_.count(sheet) != 0; ++n) {

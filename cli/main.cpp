@@ -18,6 +18,26 @@
 namespace wavelode {
 namespace {
 
+// When the report could not be written, what the command did save all the
+// same, so that the error is not read as a failed save.
+std::string WhatWasSaved(const CliRequest& request, int status) {
+  if (status != kExitFound) return "";
+  const std::string output = TerminalSafe(PathForDisplay(request.outputFile));
+  switch (request.command) {
+    case CliCommand::kSave:
+      return request.outputFile.empty()
+                 ? "; " + TerminalSafe(PathForDisplay(request.outputDirectory)) +
+                       ": every set was saved there"
+                 : "; " + output + " was saved";
+    case CliCommand::kExport:
+      return "; the export to " + output + " was saved";
+    case CliCommand::kListen:
+      return "; " + output + " was saved";
+    default:
+      return "";
+  }
+}
+
 int RunCli(const std::vector<NativeArg>& args) {
   Console console;
   const CliRequest request = ParseCommandLine(args);
@@ -54,14 +74,7 @@ int RunCli(const std::vector<NativeArg>& args) {
   // A report that did not reach its reader must not look like success; but
   // a save that worked must not look like a failed one either.
   if (!console.Flush()) {
-    if (request.command == CliCommand::kSave && status == kExitFound) {
-      const std::filesystem::path& saved =
-          request.outputFile.empty() ? request.outputDirectory : request.outputFile;
-      console.Error("cannot write to standard output; " + TerminalSafe(PathForDisplay(saved)) +
-                    (request.outputFile.empty() ? ": every set was saved there" : " was saved"));
-    } else {
-      console.Error("cannot write to standard output");
-    }
+    console.Error("cannot write to standard output" + WhatWasSaved(request, status));
     return kExitError;
   }
   return status;

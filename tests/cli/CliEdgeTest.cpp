@@ -315,6 +315,33 @@ const EdgeCase kCases[] = {
            "wavelode-cli: cannot write to standard output; " + target.string() + " was saved\n",
            {"w.fxb"}};
      }},
+    {"ExportSavedButConfirmationUnwritable",
+     [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
+       CliRunOptions options;
+       options.stdoutFile = "/dev/full";
+       *run = RunCli({"export", (SourceDir() / "examples/example.bin").string(), "-o",
+                      (dir / "w.fuw").string()},
+                     options);
+       std::vector<std::string> names;
+       for (int n = 1; n <= 8; ++n) names.push_back("w-" + std::to_string(n) + ".fuw");
+       *expected = {2, "",
+                    "wavelode-cli: cannot write to standard output; the export to " +
+                        (dir / "w.fuw").string() + " was saved\n",
+                    names};
+     }},
+    {"ListenSavedButConfirmationUnwritable",
+     [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
+       CliRunOptions options;
+       options.stdoutFile = "/dev/full";
+       *run = RunCli({"listen", (SourceDir() / "examples/example.bin").string(), "-o",
+                      (dir / "w.wav").string()},
+                     options);
+       *expected = {2,
+                    "",
+                    "wavelode-cli: cannot write to standard output; " + (dir / "w.wav").string() +
+                        " was saved\n",
+                    {"w.wav"}};
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(IssueRows, CliEdge, ::testing::ValuesIn(kCases),

@@ -150,5 +150,16 @@ TEST(CliScan, SvgFolderGetsOneSheetPerFileWithSets) {
                 ", offset 64 (0x40)\n" + ExpectedBars(RotatedRamps(3)));
 }
 
+TEST(CliScan, SvgOfStandardInputIsNamedStdin) {
+  TempDir dir;
+  const Bytes bytes = WithBlocks(2000, {{300, RotatedRamps(4)}});
+  CliRunOptions options;
+  options.stdinBytes.assign(bytes.begin(), bytes.end());
+  const CliRun run = RunCli({"scan", "-", "--svg", dir.Path().string()}, options);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_TRUE(fs::exists(dir.Path() / "stdin.svg"));
+  EXPECT_FALSE(fs::exists(dir.Path() / "-.svg"));
+}
+
 }  // namespace
 }  // namespace wavelode::test

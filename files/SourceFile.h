@@ -47,7 +47,7 @@ class SourceFile : public ByteSource {
 
  private:
   // Measures the descriptor or handle just opened and takes it over; closes
-  // it on a refusal.
+  // it on a refusal, unless it is the process's own (`borrowed_`).
   FileResult Adopt(std::intptr_t opened);
   // The platform halves: a positioned read of a file (NoteReadError on a
   // failure), its size now, and the close of the descriptor or handle.

@@ -164,7 +164,7 @@ TEST(WindowsSourceFile, RefusesWhatIsNoReadableFile) {
   EXPECT_FALSE(source.IsOpen());
 }
 
-TEST(WindowsSourceFile, ReadsAJapaneseNamedFileAtOffsetsAndLetsOthersWriteAndDeleteIt) {
+TEST(WindowsSourceFile, ReadsAJapaneseNamedFileAndLetsOthersWriteAndDeleteIt) {
   ScratchDir dir;
   std::vector<std::uint8_t> content(300);
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i * 7);
@@ -177,23 +177,11 @@ TEST(WindowsSourceFile, ReadsAJapaneseNamedFileAtOffsetsAndLetsOthersWriteAndDel
   ASSERT_TRUE(source.IsOpen());
   EXPECT_EQ(source.Size(), 300);
 
-  // The positioned reads: within, across and past the end.
-  const struct {
-    std::int64_t offset;
-    std::size_t wanted;
-    std::size_t arrives;
-  } reads[] = {{0, 300, 300}, {0, 256, 256}, {100, 256, 200},
-               {299, 4, 1},   {300, 4, 0},   {5000, 4, 0}};
-  for (const auto& r : reads) {
-    SCOPED_TRACE("offset " + std::to_string(r.offset) + ", " + std::to_string(r.wanted) + " bytes");
-    std::vector<std::uint8_t> out(r.wanted + 1, 0xEE);
-    ASSERT_EQ(source.ReadAt(r.offset, out.data(), r.wanted), r.arrives);
-    for (std::size_t i = 0; i < r.arrives; ++i) {
-      ASSERT_EQ(out[i], content[static_cast<std::size_t>(r.offset) + i]) << "byte " << i;
-    }
-    EXPECT_EQ(out[r.arrives], 0xEE) << "wrote past what arrived";
-  }
-  EXPECT_EQ(source.ReadError(), "") << "the end of a file is no error";
+  // Reads at offsets, short and past the end, are rows of SourceReadTest on
+  // every platform; here the wide name is what is new.
+  std::vector<std::uint8_t> out(300);
+  ASSERT_EQ(source.ReadAt(0, out.data(), out.size()), 300u);
+  EXPECT_EQ(out, content);
 
   // Another program may still write the file while it is searched...
   HANDLE writer = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,

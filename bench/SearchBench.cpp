@@ -102,8 +102,7 @@ constexpr const char* kPeakOption = "--search-only";
 // process's peak resident set (VmHWM, kB), which starts afresh at exec.
 int SearchOnly(const char* path) {
   SourceFile source;
-  std::string reason;
-  if (source.Open(path, &reason) != SourceError::kNone) return 1;
+  if (!source.Open(path).ok()) return 1;
   auto table = std::make_unique<CandidateTable>();
   SearchWaves(source, *table, nullptr);
   std::ifstream status("/proc/self/status");
@@ -168,9 +167,8 @@ int main(int argc, char** argv) {
       continue;
     }
     SourceFile file;
-    std::string reason;
-    if (file.Open(path, &reason) != SourceError::kNone) {
-      std::printf("%-14s cannot open: %s\n", corpus.name.c_str(), reason.c_str());
+    if (const FileResult opened = file.Open(path); !opened.ok()) {
+      std::printf("%-14s cannot open: %s\n", corpus.name.c_str(), opened.reason.c_str());
       continue;
     }
     const double ceiling = std::max({ReadCeiling(file), ReadCeiling(file), ReadCeiling(file)});

@@ -41,8 +41,8 @@ bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::str
   }
   const std::string targetName = TerminalSafe(PathForDisplay(target));
   const Candidate candidate{static_cast<std::int32_t>(block.position), block.score, block.samples};
-  const SaveResult saved = SaveCandidate(target, candidate, format);
-  if (!saved.ok) {
+  const FileResult saved = SaveCandidate(target, candidate, format);
+  if (!saved.ok()) {
     if (claimed) {
       std::error_code ignored;
       std::filesystem::remove(target, ignored);  // the empty file that held the name

@@ -26,15 +26,15 @@ ClaimedName ClaimSaveName(const std::filesystem::path& directory,
     tail += bank ? ".fxb" : ".dat";
     std::filesystem::path candidate = directory / base;
     candidate += tail;
-    std::string reason;
-    switch (CreateNewFile(candidate, &reason)) {
-      case NewFileResult::kCreated:
+    const FileResult created = CreateNewFile(candidate);
+    switch (created.error) {
+      case FileError::kNone:
         claimed.path = candidate;
         return claimed;
-      case NewFileResult::kExists:
+      case FileError::kExists:
         continue;
-      case NewFileResult::kFailed:
-        claimed.error = reason;
+      default:
+        claimed.error = created.reason;
         return claimed;
     }
   }

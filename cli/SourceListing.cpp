@@ -17,10 +17,9 @@ std::string SizeChangeWarning(std::int64_t opened, std::int64_t now) {
 OpenedSource OpenSource(const std::filesystem::path& path) {
   OpenedSource opened;
   auto file = std::make_unique<SourceFile>();
-  const SourceError error = IsStandardInput(path) ? file->OpenStandardInput(&opened.reason)
-                                                  : file->Open(path, &opened.reason);
-  if (error != SourceError::kNone) {
-    if (opened.reason.empty()) opened.reason = "cannot open";
+  const FileResult result = IsStandardInput(path) ? file->OpenStandardInput() : file->Open(path);
+  if (!result.ok()) {
+    opened.reason = result.reason.empty() ? "cannot open" : result.reason;
     return opened;
   }
   opened.source = std::move(file);

@@ -8,8 +8,8 @@
 namespace wavelode {
 
 bool WriteFilesOrSay(const std::vector<FileToSave>& files, Console& console) {
-  const SaveResult saved = SaveFiles(files);
-  if (saved.ok) return true;
+  const FileResult saved = SaveFiles(files);
+  if (saved.ok()) return true;
   console.Error(TerminalSafe(PathForDisplay(saved.path)) +
                 ": cannot write: " + (saved.reason.empty() ? "unknown error" : saved.reason));
   return false;

@@ -3,17 +3,15 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
+
+#include "files/FileResult.h"
 
 namespace wavelode {
 
-enum class NewFileResult {
-  kCreated,  // an empty file now has the name; it is the caller's to fill or remove
-  kExists,   // something already has the name; nothing was changed
-  kFailed,   // any other failure, with `reason` set (UTF-8)
-};
-
 // Creates `path` as a new empty file, atomically failing if the name is taken.
-NewFileResult CreateNewFile(const std::filesystem::path& path, std::string* reason);
+// ok: an empty file now has the name; it is the caller's to fill or remove.
+// kExists: something already has the name; nothing was changed.
+// kCannotWrite: any other failure, with the system's reason.
+FileResult CreateNewFile(const std::filesystem::path& path);
 
 }  // namespace wavelode

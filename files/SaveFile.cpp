@@ -15,9 +15,9 @@ namespace {
 
 // Rewrites the target in place; a failure puts the old bytes back, and only
 // when that fails too the copy of them stays, named in the message.
-SaveResult CommitInPlace(StagedFile& staged) {
+FileResult CommitInPlace(StagedFile& staged) {
   unsigned long error = 0;
-  if (Overwrite(staged.target, *staged.bytes, &error)) return SaveSucceeded();
+  if (Overwrite(staged.target, *staged.bytes, &error)) return FileResult();
   unsigned long undo_error = 0;
   if (!Overwrite(staged.target, staged.old_bytes, &undo_error)) {
     const std::string kept = ShownPath(staged.backup);
@@ -30,14 +30,14 @@ SaveResult CommitInPlace(StagedFile& staged) {
 // Renames the temporary file over the target; with `keep_backup`, an existing
 // target is first kept aside so that UndoCommit can restore it. On failure
 // the target is as it was.
-SaveResult CommitByMove(StagedFile& staged, bool keep_backup) {
+FileResult CommitByMove(StagedFile& staged, bool keep_backup) {
   unsigned long error = 0;
   if (keep_backup && staged.target_existed &&
       !KeepAside(staged.target, &staged.backup, &staged.backup_moved, &error)) {
     staged.backup.clear();
     return SaveFailed(error);
   }
-  if (MoveOver(staged.temp, staged.target, &error)) return SaveSucceeded();
+  if (MoveOver(staged.temp, staged.target, &error)) return FileResult();
   if (staged.backup_moved) {
     unsigned long ignored = 0;
     MoveOver(staged.backup, staged.target, &ignored);
@@ -73,13 +73,13 @@ void CleanUp(const std::vector<StagedFile>& staged, std::size_t first_unmoved) {
 
 }  // namespace
 
-SaveResult SaveFiles(const std::vector<FileToSave>& files) {
+FileResult SaveFiles(const std::vector<FileToSave>& files) {
   std::vector<StagedFile> staged;
   staged.reserve(files.size());
   for (const FileToSave& file : files) {
     StagedFile next;
-    SaveResult result = StageFile(file, &next);
-    if (!result.ok) {
+    FileResult result = StageFile(file, &next);
+    if (!result.ok()) {
       CleanUp(staged, 0);
       result.path = file.path;
       return result;
@@ -89,9 +89,9 @@ SaveResult SaveFiles(const std::vector<FileToSave>& files) {
   // A single move is atomic by itself; only a set needs the old files kept.
   const bool keep_backups = staged.size() > 1;
   for (std::size_t i = 0; i < staged.size(); ++i) {
-    SaveResult result =
+    FileResult result =
         staged[i].in_place ? CommitInPlace(staged[i]) : CommitByMove(staged[i], keep_backups);
-    if (!result.ok) {
+    if (!result.ok()) {
       for (std::size_t j = i; j-- > 0;) UndoCommit(staged[j]);
       CleanUp(staged, i);
       result.path = files[i].path;
@@ -99,10 +99,10 @@ SaveResult SaveFiles(const std::vector<FileToSave>& files) {
     }
   }
   CleanUp(staged, staged.size());
-  return SaveSucceeded();
+  return FileResult();
 }
 
-SaveResult SaveCandidate(const std::filesystem::path& path, const Candidate& candidate,
+FileResult SaveCandidate(const std::filesystem::path& path, const Candidate& candidate,
                          SaveFormat format) {
   return SaveFiles({FileToSave{path, FileBytes(candidate, format)}});
 }

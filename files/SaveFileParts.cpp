@@ -7,20 +7,12 @@
 
 namespace wavelode {
 
-SaveResult SaveFailed(unsigned long error) {
+FileResult SaveFailed(unsigned long error) {
   return SaveFailed(SystemErrorText(error));
 }
 
-SaveResult SaveFailed(const std::string& reason) {
-  SaveResult result;
-  result.reason = reason;
-  return result;
-}
-
-SaveResult SaveSucceeded() {
-  SaveResult result;
-  result.ok = true;
-  return result;
+FileResult SaveFailed(const std::string& reason) {
+  return FileFailed(FileError::kCannotWrite, reason);
 }
 
 std::string NotARegularFileText(const std::string& kind) {

@@ -11,10 +11,10 @@
 
 namespace wavelode {
 
-// A failed save, its reason the system's text for `error`.
-SaveResult SaveFailed(unsigned long error);
-SaveResult SaveFailed(const std::string& reason);
-SaveResult SaveSucceeded();
+// A failed save (kCannotWrite), its reason the system's text for `error`;
+// SaveFiles names the file.
+FileResult SaveFailed(unsigned long error);
+FileResult SaveFailed(const std::string& reason);
 
 // The longest file name the file systems we write to accept, in bytes on
 // POSIX and in UTF-16 units on Windows.

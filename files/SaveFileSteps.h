@@ -36,7 +36,7 @@ struct StagedFile {
 // beside it, then either writes, flushes and closes the temporary file, given
 // the old file's owner, group and mode, or prepares the rewrite in place.
 // On failure nothing is left behind and the target is untouched.
-SaveResult StageFile(const FileToSave& file, StagedFile* staged);
+FileResult StageFile(const FileToSave& file, StagedFile* staged);
 
 // Keeps the existing `target` under a new backup name beside it, set in
 // `*backup`: a second link where the platform can, else the file moved there

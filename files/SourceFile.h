@@ -11,16 +11,11 @@
 #include <optional>
 #include <string>
 
+#include "files/FileResult.h"
 #include "files/StreamWindow.h"
 #include "search/ByteSource.h"
 
 namespace wavelode {
-
-enum class SourceError {
-  kNone,
-  kCannotOpen,  // missing, unreadable, a directory, ...
-  kTooLarge,    // kMaxSourceSize bytes or more
-};
 
 class SourceFile : public ByteSource {
  public:
@@ -30,12 +25,12 @@ class SourceFile : public ByteSource {
   SourceFile& operator=(const SourceFile&) = delete;
 
   // Opens and measures `path`. Never waits for a FIFO's writer: with none,
-  // the FIFO reads as empty. On failure returns the kind and sets `reason`
-  // (UTF-8, e.g. "No such file or directory"); nothing stays open.
-  SourceError Open(const std::filesystem::path& path, std::string* reason);
+  // the FIFO reads as empty. A failure is kCannotOpen or kTooLarge, about
+  // `path`, its reason e.g. "No such file or directory"; nothing stays open.
+  FileResult Open(const std::filesystem::path& path);
   // Opens the process's standard input alike: a file redirected to it is
-  // read at offsets, a pipe or terminal as a stream.
-  SourceError OpenStandardInput(std::string* reason);
+  // read at offsets, a pipe or terminal as a stream. A failure names no path.
+  FileResult OpenStandardInput();
   void Close();
   bool IsOpen() const { return handle_ != kClosed; }
   bool IsStream() const { return stream_ != nullptr; }
@@ -52,8 +47,8 @@ class SourceFile : public ByteSource {
 
  private:
   // Measures the descriptor or handle just opened and takes it over; closes
-  // it on a refusal.
-  SourceError Adopt(std::intptr_t opened, std::string* reason);
+  // it on a refusal, unless it is the process's own (`borrowed_`).
+  FileResult Adopt(std::intptr_t opened);
   // The platform halves: a positioned read of a file (NoteReadError on a
   // failure), its size now, and the close of the descriptor or handle.
   std::size_t ReadFileAt(std::int64_t offset, std::uint8_t* out, std::size_t n);

@@ -21,13 +21,15 @@ UserMessage TooLargeMessage(const std::wstring& path) {
           kMessagePlain};
 }
 
-UserMessage SourceErrorMessage(SourceError error, const std::wstring& path) {
+UserMessage SourceErrorMessage(FileError error, const std::wstring& path) {
   switch (error) {
-    case SourceError::kCannotOpen:
+    case FileError::kCannotOpen:
       return CannotOpenMessage(path);
-    case SourceError::kTooLarge:
+    case FileError::kTooLarge:
       return TooLargeMessage(path);
-    case SourceError::kNone:
+    case FileError::kNone:
+    case FileError::kExists:  // not what an open can end in
+    case FileError::kCannotWrite:
       break;
   }
   return {};

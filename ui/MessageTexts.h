@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files/SourceFile.h"
+#include "files/FileResult.h"
 #include "search/WaveSearch.h"
 
 namespace wavelode {
@@ -31,7 +31,7 @@ UserMessage CannotOpenMessage(const std::wstring& path);
 UserMessage TooLargeMessage(const std::wstring& path);
 
 // The message for a refused source; kNone gives an empty text, nothing to show.
-UserMessage SourceErrorMessage(SourceError error, const std::wstring& path);
+UserMessage SourceErrorMessage(FileError error, const std::wstring& path);
 
 // The source could not be read to its end (plain); nothing of it is kept.
 UserMessage ReadErrorMessage(const std::wstring& path);

@@ -107,8 +107,8 @@ void WaveScanCommands::OnBrowseAndSearch() {
   m_state.m_strFileTitle = names.title;
 
   SourceInUse source(m_state);
-  const SourceError error = m_view.OpenSource(m_state.m_strPathName, source.Slot());
-  if (error != SourceError::kNone) {
+  const FileError error = m_view.OpenSource(m_state.m_strPathName, source.Slot());
+  if (error != FileError::kNone) {
     // Nothing of the window changes: earlier candidates stay browsable.
     Show(SourceErrorMessage(error, m_state.m_strPathName));
     return;

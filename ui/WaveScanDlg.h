@@ -71,8 +71,8 @@ class CWaveScanDlg : public CDialog, protected WaveScanState, private WaveScanVi
   // The view the commands work through, each a step on the controls
   // (WaveScanDlg.cpp unless noted).
   std::optional<std::wstring> AskFileName(const FileDialogRequest& request) override;
-  SourceError OpenSource(const std::wstring& path,
-                         std::unique_ptr<ByteSource>* source) override;  // WaveScanDlgSearch.cpp
+  FileError OpenSource(const std::wstring& path,
+                       std::unique_ptr<ByteSource>* source) override;  // WaveScanDlgSearch.cpp
   bool SaveCandidate(const std::wstring& path, const Candidate& candidate,
                      SaveFormat format) override;  // WaveScanDlgSave.cpp
   int ShowMessage(const std::wstring& text, unsigned type) override;

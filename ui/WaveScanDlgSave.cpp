@@ -15,7 +15,7 @@ void CWaveScanDlg::OnSave() {
 bool CWaveScanDlg::SaveCandidate(const std::wstring& path, const Candidate& candidate,
                                  SaveFormat format) {
   // The window names no reason, only the file.
-  return wavelode::SaveCandidate(std::filesystem::path(path), candidate, format).ok;
+  return wavelode::SaveCandidate(std::filesystem::path(path), candidate, format).ok();
 }
 
 }  // namespace wavelode

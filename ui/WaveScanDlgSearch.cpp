@@ -21,15 +21,13 @@ void CWaveScanDlg::ShowPosition(std::int32_t position) {
   m_commands.ShowPosition(position);
 }
 
-SourceError CWaveScanDlg::OpenSource(const std::wstring& path,
-                                     std::unique_ptr<ByteSource>* source) {
+FileError CWaveScanDlg::OpenSource(const std::wstring& path, std::unique_ptr<ByteSource>* source) {
   auto file = std::make_unique<SourceFile>();
   // Wide paths all the way down, so any name the dialog returns opens. The
   // window names no reason, only the file.
-  std::string reason;
-  const SourceError error = file->Open(std::filesystem::path(path), &reason);
-  if (error == SourceError::kNone) *source = std::move(file);
-  return error;
+  const FileResult opened = file->Open(std::filesystem::path(path));
+  if (opened.ok()) *source = std::move(file);
+  return opened.error;
 }
 
 }  // namespace wavelode

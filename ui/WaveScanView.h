@@ -11,7 +11,7 @@
 #include "export/SaveFormat.h"
 #include "search/ByteSource.h"
 #include "search/CandidateTable.h"
-#include "files/SourceFile.h"
+#include "files/FileResult.h"
 
 namespace wavelode {
 
@@ -39,7 +39,7 @@ class WaveScanView {
 
   // Opens `path` for the search and measures it. On kNone `source` holds the
   // open source, closed when it is destroyed; otherwise nothing stays open.
-  virtual SourceError OpenSource(const std::wstring& path, std::unique_ptr<ByteSource>* source) = 0;
+  virtual FileError OpenSource(const std::wstring& path, std::unique_ptr<ByteSource>* source) = 0;
 
   // Writes `candidate` to `path` as `format`; false when the file could not
   // be written in full, in which case an existing file is left as it was.

@@ -9,16 +9,16 @@
 
 namespace wavelode {
 
-NewFileResult CreateNewFile(const std::filesystem::path& path, std::string* reason) {
+FileResult CreateNewFile(const std::filesystem::path& path) {
   // 0666 so that the umask decides the mode, as for any created file.
   const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) {
-    if (errno == EEXIST) return NewFileResult::kExists;
-    if (reason) *reason = SystemErrorText(static_cast<unsigned long>(errno));
-    return NewFileResult::kFailed;
+    const int error = errno;
+    return FileFailed(error == EEXIST ? FileError::kExists : FileError::kCannotWrite,
+                      SystemErrorText(static_cast<unsigned long>(error)), path);
   }
   ::close(fd);
-  return NewFileResult::kCreated;
+  return FileResult();
 }
 
 }  // namespace wavelode

@@ -190,7 +190,7 @@ std::optional<Bytes> ReadWhole(const fs::path& path, int* error) {
 }
 
 // Copies the old contents of `target` beside it, for a rewrite in place.
-SaveResult StageInPlace(const fs::path& target, StagedFile* staged) {
+FileResult StageInPlace(const fs::path& target, StagedFile* staged) {
   int error = 0;
   std::optional<Bytes> old_bytes = ReadWhole(target, &error);
   if (!old_bytes) return SaveFailed(LeftAsItWasText(ErrnoText(error)));
@@ -206,13 +206,13 @@ SaveResult StageInPlace(const fs::path& target, StagedFile* staged) {
   staged->in_place = true;
   staged->backup = backup;
   staged->old_bytes = std::move(*old_bytes);
-  return SaveSucceeded();
+  return FileResult();
 }
 
 // Writes the temporary copy that will be renamed over the target. nullopt,
 // with nothing left behind, when the copy could not be given the old file's
 // owner or group: the caller then rewrites in place.
-std::optional<SaveResult> StageTemp(const fs::path& target, const Bytes& bytes,
+std::optional<FileResult> StageTemp(const fs::path& target, const Bytes& bytes,
                                     const struct stat* existing, StagedFile* staged) {
   fs::path temp;
   int error = 0;
@@ -228,11 +228,11 @@ std::optional<SaveResult> StageTemp(const fs::path& target, const Bytes& bytes,
   if (::fsync(fd) != 0) return SaveFailed(ErrnoText(Discard(fd, temp, errno)));
   if (::close(fd) != 0) return SaveFailed(ErrnoText(Discard(-1, temp, errno)));
   staged->temp = temp;
-  return SaveSucceeded();
+  return FileResult();
 }
 
 // Why `target` may not be saved over as it stands; nullopt when it may.
-std::optional<SaveResult> RefusalOf(const fs::path& target, const struct stat& existing) {
+std::optional<FileResult> RefusalOf(const fs::path& target, const struct stat& existing) {
   // Devices, FIFOs, sockets and folders are never replaced nor opened.
   const std::string kind = KindOf(existing.st_mode);
   if (!kind.empty()) return SaveFailed(NotARegularFileText(kind));
@@ -246,7 +246,7 @@ std::optional<SaveResult> RefusalOf(const fs::path& target, const struct stat& e
 
 }  // namespace
 
-SaveResult StageFile(const FileToSave& file, StagedFile* staged) {
+FileResult StageFile(const FileToSave& file, StagedFile* staged) {
   fs::path target;
   int error = 0;
   if (!ResolveLinks(file.path, &target, &error))
@@ -255,7 +255,7 @@ SaveResult StageFile(const FileToSave& file, StagedFile* staged) {
   struct stat existing;
   const bool target_exists = ::stat(target.c_str(), &existing) == 0;
   if (target_exists) {
-    if (std::optional<SaveResult> refusal = RefusalOf(target, existing)) return *refusal;
+    if (std::optional<FileResult> refusal = RefusalOf(target, existing)) return *refusal;
   }
   RemoveStaleTemps(FolderOf(target));
 
@@ -264,7 +264,7 @@ SaveResult StageFile(const FileToSave& file, StagedFile* staged) {
   staged->bytes = &file.bytes;
   // A rename would give the other names of a hard-linked file the old bytes.
   if (!target_exists || existing.st_nlink == 1) {
-    if (std::optional<SaveResult> written =
+    if (std::optional<FileResult> written =
             StageTemp(target, file.bytes, target_exists ? &existing : nullptr, staged)) {
       return *written;
     }

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "files/SystemErrorText.h"
 #include "report/SourceRefusal.h"
 #include "search/WaveSearch.h"
@@ -32,72 +34,61 @@ class DescriptorReader : public ForwardReader {
   int fd_;  // owned by the SourceFile
 };
 
-SourceError Refuse(int fd, SourceError kind, const std::string& why, std::string* reason) {
-  if (reason) *reason = why;
+FileResult Refuse(int fd, FileError kind, std::string why) {
   ::close(fd);
-  return kind;
+  return FileFailed(kind, std::move(why));
+}
+
+// The system's text for the errno of the call that just failed.
+std::string LastErrorText() {
+  return SystemErrorText(static_cast<unsigned long>(errno));
 }
 
 }  // namespace
 
-SourceError SourceFile::Open(const std::filesystem::path& path, std::string* reason) {
+FileResult SourceFile::Open(const std::filesystem::path& path) {
   Close();
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (reason) *reason = SystemErrorText(static_cast<unsigned long>(errno));
-    return SourceError::kCannotOpen;
-  }
-  return Adopt(fd, reason);
+  FileResult result = fd < 0 ? FileFailed(FileError::kCannotOpen, LastErrorText()) : Adopt(fd);
+  if (!result.ok()) result.path = path;
+  return result;
 }
 
-SourceError SourceFile::OpenStandardInput(std::string* reason) {
+FileResult SourceFile::OpenStandardInput() {
   Close();
   // A descriptor of its own, so that closing the source leaves stdin open.
   const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) {
-    if (reason) *reason = SystemErrorText(static_cast<unsigned long>(errno));
-    return SourceError::kCannotOpen;
-  }
-  return Adopt(fd, reason);
+  if (fd < 0) return FileFailed(FileError::kCannotOpen, LastErrorText());
+  return Adopt(fd);
 }
 
-SourceError SourceFile::Adopt(std::intptr_t descriptor, std::string* reason) {
+FileResult SourceFile::Adopt(std::intptr_t descriptor) {
   const int fd = static_cast<int>(descriptor);
   struct stat info;
-  if (::fstat(fd, &info) != 0) {
-    return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(static_cast<unsigned long>(errno)),
-                  reason);
-  }
+  if (::fstat(fd, &info) != 0) return Refuse(fd, FileError::kCannotOpen, LastErrorText());
   // A folder opens read-only on POSIX; reading it would fail later and less clearly.
-  if (S_ISDIR(info.st_mode))
-    return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(EISDIR), reason);
+  if (S_ISDIR(info.st_mode)) return Refuse(fd, FileError::kCannotOpen, SystemErrorText(EISDIR));
   // Reads then wait for data as usual; a FIFO without a writer reads as empty.
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    return Refuse(fd, SourceError::kCannotOpen, SystemErrorText(static_cast<unsigned long>(errno)),
-                  reason);
-  }
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    return Refuse(fd, FileError::kCannotOpen, LastErrorText());
 
   std::int64_t size = static_cast<std::int64_t>(info.st_size);
   if (S_ISBLK(info.st_mode)) {
     // A disk or partition can be read at offsets; its size is its end.
     const off_t end = ::lseek(fd, 0, SEEK_END);
-    if (end < 0) {
-      return Refuse(fd, SourceError::kCannotOpen,
-                    SystemErrorText(static_cast<unsigned long>(errno)), reason);
-    }
+    if (end < 0) return Refuse(fd, FileError::kCannotOpen, LastErrorText());
     size = static_cast<std::int64_t>(end);
   } else if (!S_ISREG(info.st_mode)) {
     stream_ = std::make_unique<StreamWindow>(std::make_unique<DescriptorReader>(fd), kMaxSourceSize,
                                              SourceTooLargeText());
     size = kMaxSourceSize - 1;
   }
-  if (size >= kMaxSourceSize)
-    return Refuse(fd, SourceError::kTooLarge, SourceTooLargeText(), reason);
+  if (size >= kMaxSourceSize) return Refuse(fd, FileError::kTooLarge, SourceTooLargeText());
   handle_ = fd;
   size_ = size;
-  return SourceError::kNone;
+  return FileResult();
 }
 
 void SourceFile::CloseFile() {

@@ -7,17 +7,17 @@
 
 namespace wavelode {
 
-NewFileResult CreateNewFile(const std::filesystem::path& path, std::string* reason) {
+FileResult CreateNewFile(const std::filesystem::path& path) {
   const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return NewFileResult::kExists;
-    if (reason) *reason = SystemErrorText(error);
-    return NewFileResult::kFailed;
+    const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    return FileFailed(taken ? FileError::kExists : FileError::kCannotWrite, SystemErrorText(error),
+                      path);
   }
   ::CloseHandle(file);
-  return NewFileResult::kCreated;
+  return FileResult();
 }
 
 }  // namespace wavelode

@@ -169,7 +169,7 @@ std::optional<Bytes> ReadWhole(const fs::path& path, DWORD* error) {
 }
 
 // Copies the old contents of `target` beside it, for a rewrite in place.
-SaveResult StageInPlace(const fs::path& target, StagedFile* staged) {
+FileResult StageInPlace(const fs::path& target, StagedFile* staged) {
   DWORD error = 0;
   std::optional<Bytes> old_bytes = ReadWhole(target, &error);
   if (!old_bytes) return SaveFailed(LeftAsItWasText(SystemErrorText(error)));
@@ -188,11 +188,11 @@ SaveResult StageInPlace(const fs::path& target, StagedFile* staged) {
   staged->in_place = true;
   staged->backup = backup;
   staged->old_bytes = std::move(*old_bytes);
-  return SaveSucceeded();
+  return FileResult();
 }
 
 // Writes the temporary copy that will be moved over the target.
-SaveResult StageTemp(const fs::path& target, const Bytes& bytes, StagedFile* staged) {
+FileResult StageTemp(const fs::path& target, const Bytes& bytes, StagedFile* staged) {
   fs::path temp;
   DWORD error = 0;
   HANDLE file = CreateBeside(target, TempName<wchar_t>, FILE_ATTRIBUTE_HIDDEN, &temp, &error);
@@ -204,12 +204,12 @@ SaveResult StageTemp(const fs::path& target, const Bytes& bytes, StagedFile* sta
   // The saved file is an ordinary one, not hidden like the temporary file.
   SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
   staged->temp = temp;
-  return SaveSucceeded();
+  return FileResult();
 }
 
 }  // namespace
 
-SaveResult StageFile(const FileToSave& file, StagedFile* staged) {
+FileResult StageFile(const FileToSave& file, StagedFile* staged) {
   const std::wstring device = ReservedDeviceName(file.path.filename().wstring());
   if (!device.empty())
     return SaveFailed(NotARegularFileText("the device " + Utf8FromUtf16(device)));

@@ -7,6 +7,8 @@
 
 #include <io.h>
 
+#include <utility>
+
 #include "files/SystemErrorText.h"
 #include "report/SourceRefusal.h"
 #include "search/WaveSearch.h"
@@ -31,15 +33,15 @@ class HandleReader : public ForwardReader {
   HANDLE handle_;  // owned by the SourceFile
 };
 
-SourceError Refuse(HANDLE handle, SourceError kind, const std::string& why, std::string* reason) {
-  if (reason) *reason = why;
-  CloseHandle(handle);
-  return kind;
+// Closes what was opened, though never the process's own standard input.
+FileResult Refuse(HANDLE handle, bool borrowed, FileError kind, std::string why) {
+  if (!borrowed) CloseHandle(handle);
+  return FileFailed(kind, std::move(why));
 }
 
 }  // namespace
 
-SourceError SourceFile::Open(const std::filesystem::path& path, std::string* reason) {
+FileResult SourceFile::Open(const std::filesystem::path& path) {
   Close();
   // Sharing everything: other programs may go on writing, renaming or
   // deleting the file while it is searched.
@@ -50,17 +52,17 @@ SourceError SourceFile::Open(const std::filesystem::path& path, std::string* rea
     const DWORD error = GetLastError();
     // A folder refuses a plain open with "access denied", which would mislead.
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      if (reason) *reason = "Is a directory";
-    } else if (reason) {
-      *reason = SystemErrorText(error);
-    }
-    return SourceError::kCannotOpen;
+    const bool folder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return FileFailed(FileError::kCannotOpen, folder ? "Is a directory" : SystemErrorText(error),
+                      path);
   }
-  return Adopt(reinterpret_cast<std::intptr_t>(handle), reason);
+  FileResult result = Adopt(reinterpret_cast<std::intptr_t>(handle));
+  if (!result.ok()) result.path = path;
+  return result;
 }
 
-SourceError SourceFile::OpenStandardInput(std::string* reason) {
+FileResult SourceFile::OpenStandardInput() {
   Close();
   // Raw handle reads: no text-mode translation of the bytes. The handle is
   // the process's own (Wine's redirected handles refuse to be duplicated),
@@ -70,16 +72,16 @@ SourceError SourceFile::OpenStandardInput(std::string* reason) {
   if (input == nullptr || input == INVALID_HANDLE_VALUE)
     input = reinterpret_cast<HANDLE>(_get_osfhandle(0));
   if (input == nullptr || input == INVALID_HANDLE_VALUE) {
-    if (reason) *reason = SystemErrorText(input == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
-    return SourceError::kCannotOpen;
+    return FileFailed(FileError::kCannotOpen,
+                      SystemErrorText(input == nullptr ? ERROR_INVALID_HANDLE : GetLastError()));
   }
   borrowed_ = true;
-  const SourceError error = Adopt(reinterpret_cast<std::intptr_t>(input), reason);
-  borrowed_ = error == SourceError::kNone;
-  return error;
+  FileResult result = Adopt(reinterpret_cast<std::intptr_t>(input));
+  borrowed_ = result.ok();
+  return result;
 }
 
-SourceError SourceFile::Adopt(std::intptr_t opened, std::string* reason) {
+FileResult SourceFile::Adopt(std::intptr_t opened) {
   const HANDLE handle = reinterpret_cast<HANDLE>(opened);
   std::int64_t size = 0;
   BY_HANDLE_FILE_INFORMATION info;
@@ -94,18 +96,18 @@ SourceError SourceFile::Adopt(std::intptr_t opened, std::string* reason) {
     size = kMaxSourceSize - 1;
   } else {
     if (!measurable) {
-      return Refuse(handle, SourceError::kCannotOpen, SystemErrorText(GetLastError()), reason);
+      return Refuse(handle, borrowed_, FileError::kCannotOpen, SystemErrorText(GetLastError()));
     }
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      return Refuse(handle, SourceError::kCannotOpen, "Is a directory", reason);
+      return Refuse(handle, borrowed_, FileError::kCannotOpen, "Is a directory");
     }
     size = measured.QuadPart;
   }
   if (size >= kMaxSourceSize)
-    return Refuse(handle, SourceError::kTooLarge, SourceTooLargeText(), reason);
+    return Refuse(handle, borrowed_, FileError::kTooLarge, SourceTooLargeText());
   handle_ = reinterpret_cast<std::intptr_t>(handle);
   size_ = size;
-  return SourceError::kNone;
+  return FileResult();
 }
 
 void SourceFile::CloseFile() {

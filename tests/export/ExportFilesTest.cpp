@@ -94,8 +94,8 @@ TEST(SaveFiles, WritesEveryFileAndReplacesOldOnesLeavingNothingElse) {
   ScratchDir dir;
   WriteBytes(dir.Path() / "w-2.fuw", kOld);
   const std::vector<FileToSave> files = NumberedFiles(dir.Path(), {10, 20, 30});
-  const SaveResult result = SaveFiles(files);
-  ASSERT_TRUE(result.ok) << result.reason;
+  const FileResult result = SaveFiles(files);
+  ASSERT_TRUE(result.ok()) << result.reason;
   EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"w-1.fuw", "w-2.fuw", "w-3.fuw"}));
   for (const FileToSave& file : files) EXPECT_EQ(ReadBytes(file.path), file.bytes);
 }
@@ -105,8 +105,8 @@ TEST(SaveFiles, WritesEveryFileAndReplacesOldOnesLeavingNothingElse) {
 testing::ChildOutcome SaveInChild(const std::vector<FileToSave>& files, bool size_limit) {
   return RunInChild([&](std::string* text) {
     if (size_limit && !testing::LimitFileSize(1000, text)) return false;
-    const SaveResult result = SaveFiles(files);
-    *text = result.ok ? "saved" : result.path.filename().string() + ": " + result.reason;
+    const FileResult result = SaveFiles(files);
+    *text = result.ok() ? "saved" : result.path.filename().string() + ": " + result.reason;
     return true;
   });
 }
@@ -172,8 +172,8 @@ TEST(SaveFiles, ARewriteInPlaceIsUndoneWithTheSet) {
   EXPECT_EQ(inode("w-1.link"), inode_before);
 
   const std::vector<FileToSave> smaller = NumberedFiles(dir.Path(), {100, 100, 100});
-  const SaveResult saved = SaveFiles(smaller);
-  ASSERT_TRUE(saved.ok) << saved.reason;
+  const FileResult saved = SaveFiles(smaller);
+  ASSERT_TRUE(saved.ok()) << saved.reason;
   EXPECT_EQ(ReadBytes(dir.Path() / "w-1.link"), smaller[0].bytes)
       << "a saved set reaches every name of a linked file";
   EXPECT_EQ(ReadBytes(dir.Path() / "w-3.link"), smaller[2].bytes);

@@ -79,9 +79,9 @@ TEST_P(SaveSucceeds, LeavesExactlyTheNewBytes) {
   }
   const Candidate candidate = DistinctWavesCandidate();
 
-  const SaveResult result = SaveCandidate(target, candidate, c.format);
+  const FileResult result = SaveCandidate(target, candidate, c.format);
 
-  ASSERT_TRUE(result.ok) << result.reason;
+  ASSERT_TRUE(result.ok()) << result.reason;
   EXPECT_TRUE(result.reason.empty());
   EXPECT_EQ(ReadBytes(target), FileBytes(candidate, c.format));
   EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{NameFor(c.format)});
@@ -108,9 +108,9 @@ TEST(SaveFile, WritesThroughASymbolicLink) {
     fs::create_symlink(fs::path("real") / "wave.fxb", link);
     const Candidate candidate = DistinctWavesCandidate();
 
-    const SaveResult result = SaveCandidate(link, candidate, SaveFormat::kBank);
+    const FileResult result = SaveCandidate(link, candidate, SaveFormat::kBank);
 
-    ASSERT_TRUE(result.ok) << result.reason;
+    ASSERT_TRUE(result.ok()) << result.reason;
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadBytes(real), FileBytes(candidate, SaveFormat::kBank));
     EXPECT_EQ(ListNames(dir.Path() / "real"), std::vector<std::string>{"wave.fxb"});
@@ -267,9 +267,9 @@ TEST_P(SaveFails, LeavesEverythingAsItWas) {
       default:
         break;
     }
-    const SaveResult result = SaveCandidate(target, DistinctWavesCandidate(), c.format);
+    const FileResult result = SaveCandidate(target, DistinctWavesCandidate(), c.format);
     Evidence evidence;
-    evidence.ok = result.ok;
+    evidence.ok = result.ok();
     evidence.reason = result.reason;
     if (auto bytes = ReadBytes(target)) {
       evidence.target_readable = true;

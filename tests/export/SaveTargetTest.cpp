@@ -95,10 +95,11 @@ TEST_P(SaveRefuses, WhatIsNotARegularFileAndTouchesNothing) {
   }
   const struct stat before = StatOf(target);
 
-  const SaveResult result = SaveCandidate(target, DistinctWavesCandidate(), SaveFormat::kBank);
+  const FileResult result = SaveCandidate(target, DistinctWavesCandidate(), SaveFormat::kBank);
 
-  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, FileError::kCannotWrite);
   EXPECT_EQ(result.reason, c.reason);
+  EXPECT_EQ(result.path, target);
   const struct stat after = StatOf(target);
   EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -202,9 +203,9 @@ TEST_P(SaveKeeps, OwnerGroupModeAndLinks) {
   const ChildOutcome outcome = RunInChild([&](std::string* text) {
     if (c.as_nobody && !testing::DropRootPrivileges(text)) return false;
     if (c.limit != 0 && !testing::LimitFileSize(c.limit, text)) return false;
-    const SaveResult result = SaveCandidate(target, candidate, SaveFormat::kBank);
+    const FileResult result = SaveCandidate(target, candidate, SaveFormat::kBank);
     Kept kept;
-    kept.ok = result.ok;
+    kept.ok = result.ok();
     kept.reason = result.reason;
     const struct stat info = StatOf(target);
     kept.uid = info.st_uid;
@@ -262,8 +263,8 @@ TEST(SaveTarget, NamesUpToTheLimitSave) {
     const std::string name = std::string(length - 4, 'x') + ".dat";
     const fs::path target = dir.Path() / name;
     for (const bool exists : {false, true}) {
-      const SaveResult result = SaveCandidate(target, DistinctWavesCandidate(), SaveFormat::kDump);
-      ASSERT_TRUE(result.ok) << (exists ? "replacing: " : "new: ") << result.reason;
+      const FileResult result = SaveCandidate(target, DistinctWavesCandidate(), SaveFormat::kDump);
+      ASSERT_TRUE(result.ok()) << (exists ? "replacing: " : "new: ") << result.reason;
       EXPECT_EQ(ReadBytes(target), FileBytes(DistinctWavesCandidate(), SaveFormat::kDump));
       EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{name});
     }
@@ -341,7 +342,7 @@ TEST(SaveTarget, RemovesOnlyStaleTemporaryFilesOfOurs) {
   }
 
   ASSERT_TRUE(
-      SaveCandidate(dir.Path() / "wave.fxb", DistinctWavesCandidate(), SaveFormat::kBank).ok);
+      SaveCandidate(dir.Path() / "wave.fxb", DistinctWavesCandidate(), SaveFormat::kBank).ok());
 
   for (const auto& f : files) {
     EXPECT_EQ(fs::exists(dir.Path() / f.name), f.stays) << f.name;

@@ -41,7 +41,7 @@ enum class Setup { kMissing, kFolder, kUnreadable, kTooLarge };
 struct RefusalCase {
   const char* name;
   Setup setup;
-  SourceError error;
+  FileError error;
   const char* reason_contains;
 };
 
@@ -74,10 +74,12 @@ TEST_P(SourceRefused, ReportsKindAndReasonAndKeepsNothingOpen) {
   const ChildOutcome outcome = RunInChild([&](std::string* text) {
     if (c.setup == Setup::kUnreadable && !testing::DropRootPrivileges(text)) return false;
     SourceFile source;
-    std::string reason;
-    const SourceError error = source.Open(path, &reason);
+    const FileResult result = source.Open(path);
     std::ostringstream out;
-    out << static_cast<int>(error) << '\n' << source.IsOpen() << '\n' << reason;
+    out << static_cast<int>(result.error) << '\n'
+        << source.IsOpen() << '\n'
+        << (result.path == path) << '\n'
+        << result.reason;
     *text = out.str();
     return true;
   });
@@ -87,24 +89,25 @@ TEST_P(SourceRefused, ReportsKindAndReasonAndKeepsNothingOpen) {
   std::istringstream seen(outcome.text);
   int error = -1;
   bool open = true;
+  bool aboutThePath = false;
   std::string reason;
-  seen >> error >> open;
+  seen >> error >> open >> aboutThePath;
   seen.ignore(1);
   std::getline(seen, reason);
   EXPECT_EQ(error, static_cast<int>(c.error));
   EXPECT_FALSE(open);
+  EXPECT_TRUE(aboutThePath) << "the refusal names another file";
   EXPECT_NE(reason.find(c.reason_contains), std::string::npos) << "reason: " << reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, SourceRefused,
     ::testing::Values(
-        RefusalCase{"Missing", Setup::kMissing, SourceError::kCannotOpen,
+        RefusalCase{"Missing", Setup::kMissing, FileError::kCannotOpen,
                     "No such file or directory"},
-        RefusalCase{"Folder", Setup::kFolder, SourceError::kCannotOpen, "Is a directory"},
-        RefusalCase{"Unreadable", Setup::kUnreadable, SourceError::kCannotOpen,
-                    "Permission denied"},
-        RefusalCase{"TwoGiB", Setup::kTooLarge, SourceError::kTooLarge,
+        RefusalCase{"Folder", Setup::kFolder, FileError::kCannotOpen, "Is a directory"},
+        RefusalCase{"Unreadable", Setup::kUnreadable, FileError::kCannotOpen, "Permission denied"},
+        RefusalCase{"TwoGiB", Setup::kTooLarge, FileError::kTooLarge,
                     "too large: a source must be smaller than 2 GiB (2147483648 bytes)"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
@@ -113,8 +116,8 @@ TEST(SourceFile, OpensTheLargestAllowedSize) {
   const fs::path path = dir.Path() / "largest.bin";
   if (!MakeSparseFile(path, kMaxSourceSize - 1)) GTEST_SKIP() << "no 2 GiB sparse files here";
   SourceFile source;
-  std::string reason;
-  ASSERT_EQ(source.Open(path, &reason), SourceError::kNone) << reason;
+  const FileResult opened = source.Open(path);
+  ASSERT_TRUE(opened.ok()) << opened.reason;
   EXPECT_EQ(source.Size(), kMaxSourceSize - 1);
 
   std::uint8_t bytes[4] = {9, 9, 9, 9};
@@ -125,8 +128,8 @@ TEST(SourceFile, OpensTheLargestAllowedSize) {
 TEST(SourceFile, TellsAReadErrorFromTheEnd) {
   // Reading another process's memory at offset 0 fails with EIO.
   SourceFile mem;
-  std::string reason;
-  ASSERT_EQ(mem.Open("/proc/self/mem", &reason), SourceError::kNone) << reason;
+  const FileResult opened = mem.Open("/proc/self/mem");
+  ASSERT_TRUE(opened.ok()) << opened.reason;
   std::uint8_t bytes[256];
   EXPECT_EQ(mem.ReadAt(0, bytes, sizeof bytes), 0u);
   EXPECT_EQ(mem.ReadError(), "Input/output error");
@@ -134,7 +137,7 @@ TEST(SourceFile, TellsAReadErrorFromTheEnd) {
   ScratchDir dir;
   WriteBytes(dir.Path() / "short.bin", std::vector<std::uint8_t>(100, 1));
   SourceFile file;
-  ASSERT_EQ(file.Open(dir.Path() / "short.bin", &reason), SourceError::kNone) << reason;
+  ASSERT_TRUE(file.Open(dir.Path() / "short.bin").ok());
   EXPECT_EQ(file.ReadAt(0, bytes, sizeof bytes), 100u);
   EXPECT_EQ(file.ReadError(), "") << "the end of a file is no error";
 }
@@ -147,8 +150,8 @@ TEST(SourceFile, OpensAFifoWithoutAWriterAtOnceAsEmpty) {
   const ChildOutcome outcome = RunInChild([&](std::string* text) {
     ::alarm(5);
     SourceFile source;
+    const FileError error = source.Open(fifo).error;
     std::string reason;
-    const SourceError error = source.Open(fifo, &reason);
     std::uint8_t bytes[256];
     const std::size_t got = source.ReadAt(0, bytes, sizeof bytes);
     const std::optional<std::int64_t> length = source.MeasureNow(&reason);

@@ -24,8 +24,8 @@ TEST(SourceFile, ReadsAtOffsetsUpToTheEnd) {
   WriteBytes(path, content);
 
   SourceFile source;
-  std::string reason;
-  ASSERT_EQ(source.Open(path, &reason), SourceError::kNone) << reason;
+  const FileResult opened = source.Open(path);
+  ASSERT_TRUE(opened.ok()) << opened.reason;
   ASSERT_TRUE(source.IsOpen());
   EXPECT_EQ(source.Size(), 300);
 
@@ -48,7 +48,7 @@ TEST(SourceFile, ReadsAtOffsetsUpToTheEnd) {
   }
 
   // A failed second open leaves nothing open, not the first file.
-  EXPECT_EQ(source.Open(dir.Path() / "missing.bin", &reason), SourceError::kCannotOpen);
+  EXPECT_EQ(source.Open(dir.Path() / "missing.bin").error, FileError::kCannotOpen);
   EXPECT_FALSE(source.IsOpen());
   EXPECT_EQ(source.Size(), 0);
   std::uint8_t byte = 0;

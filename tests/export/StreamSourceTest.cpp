@@ -106,13 +106,13 @@ TEST(StreamSource, PipeSearchesAsTheSameBytesInMemory) {
     ASSERT_EQ(::pipe(ends), 0);
     std::thread writer(WritePieces, ends[1], std::cref(c.bytes), std::cref(c.pieces));
     SourceFile source;
-    std::string reason;
-    const SourceError opened = source.Open("/proc/self/fd/" + std::to_string(ends[0]), &reason);
+    const FileResult opened = source.Open("/proc/self/fd/" + std::to_string(ends[0]));
     ::close(ends[0]);
-    ASSERT_EQ(opened, SourceError::kNone) << reason;
+    ASSERT_TRUE(opened.ok()) << opened.reason;
     EXPECT_TRUE(source.IsStream());
 
     const Found streamed = Search(source);
+    std::string reason;
     const std::optional<std::int64_t> length = source.MeasureNow(&reason);
     source.Close();
     writer.join();

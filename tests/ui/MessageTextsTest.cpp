@@ -24,7 +24,7 @@ TEST(UserMessages, HaveTheirExactTextAndType) {
       {"99 found", SearchReportMessage({true, 99, ""}), L"波形データ候補が 99組あります", 0x40},
       {"cannot open", CannotOpenMessage(path),
        L"指定したファイル：C:\\データ\\rom.bin は，存在しません。", 0x00},
-      {"refused source that cannot open", SourceErrorMessage(SourceError::kCannotOpen, path),
+      {"refused source that cannot open", SourceErrorMessage(FileError::kCannotOpen, path),
        L"指定したファイル：C:\\データ\\rom.bin は，存在しません。", 0x00},
       {"read error", ReadErrorMessage(path),
        L"指定したファイル：C:\\データ\\rom.bin 読み込みできません。", 0x00},
@@ -43,7 +43,7 @@ TEST(UserMessages, HaveTheirExactTextAndType) {
 TEST(UserMessages, TooLargeNamesTheFileAndTheLimit) {
   const std::wstring path = L"D:\\big.img";
   for (const UserMessage& message :
-       {TooLargeMessage(path), SourceErrorMessage(SourceError::kTooLarge, path)}) {
+       {TooLargeMessage(path), SourceErrorMessage(FileError::kTooLarge, path)}) {
     EXPECT_NE(message.text.find(L"指定したファイル：D:\\big.img "), std::wstring::npos);
     EXPECT_NE(message.text.find(L"2GB"), std::wstring::npos);
     EXPECT_NE(message.text.find(L"2147483648"), std::wstring::npos);
@@ -52,7 +52,7 @@ TEST(UserMessages, TooLargeNamesTheFileAndTheLimit) {
 }
 
 TEST(UserMessages, NoErrorHasNothingToShow) {
-  EXPECT_TRUE(SourceErrorMessage(SourceError::kNone, L"C:\\x").text.empty());
+  EXPECT_TRUE(SourceErrorMessage(FileError::kNone, L"C:\\x").text.empty());
 }
 
 }  // namespace

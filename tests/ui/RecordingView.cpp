@@ -129,23 +129,22 @@ std::optional<std::wstring> RecordingView::AskFileName(const FileDialogRequest& 
   return answer;
 }
 
-SourceError RecordingView::OpenSource(const std::wstring& path,
-                                      std::unique_ptr<ByteSource>* source) {
+FileError RecordingView::OpenSource(const std::wstring& path, std::unique_ptr<ByteSource>* source) {
   const std::string line = "open source " + Quoted(path) + ": ";
   if (const auto refused = refusals.find(path); refused != refusals.end()) {
-    Record(line + (refused->second == SourceError::kTooLarge ? "too large" : "cannot open"));
+    Record(line + (refused->second == FileError::kTooLarge ? "too large" : "cannot open"));
     return refused->second;
   }
   const auto found = sources.find(path);
   if (found == sources.end()) {
     Record(line + "cannot open");
-    return SourceError::kCannotOpen;
+    return FileError::kCannotOpen;
   }
   Record(line + std::to_string(found->second.size()) + " bytes");
   const auto failing = failingFrom.find(path);
   *source = std::make_unique<RecordedSource>(*this, path, found->second,
                                              failing == failingFrom.end() ? -1 : failing->second);
-  return SourceError::kNone;
+  return FileError::kNone;
 }
 
 bool RecordingView::SaveCandidate(const std::wstring& path, const Candidate& candidate,

@@ -27,7 +27,7 @@ class RecordingView : public WaveScanView {
   // refuses, with the reason; paths where a save fails. Any other path to
   // open is missing.
   std::map<std::wstring, std::vector<std::uint8_t>> sources;
-  std::map<std::wstring, SourceError> refusals;
+  std::map<std::wstring, FileError> refusals;
   std::set<std::wstring> unwritable;
   // Sources whose reads fail from this offset on (an I/O error).
   std::map<std::wstring, std::int64_t> failingFrom;
@@ -45,7 +45,7 @@ class RecordingView : public WaveScanView {
   std::string Describe() const;
 
   std::optional<std::wstring> AskFileName(const FileDialogRequest& request) override;
-  SourceError OpenSource(const std::wstring& path, std::unique_ptr<ByteSource>* source) override;
+  FileError OpenSource(const std::wstring& path, std::unique_ptr<ByteSource>* source) override;
   bool SaveCandidate(const std::wstring& path, const Candidate& candidate,
                      SaveFormat format) override;
   int ShowMessage(const std::wstring& text, unsigned type) override;

@@ -47,7 +47,7 @@ class Window {
     view_.sources[LR"(C:\data\empty.bin)"] = {};
     view_.sources[LR"(C:\data\failing.bin)"] = AlternatingRun(1255);
     view_.failingFrom[LR"(C:\data\failing.bin)"] = 600;
-    view_.refusals[LR"(D:\huge.img)"] = SourceError::kTooLarge;
+    view_.refusals[LR"(D:\huge.img)"] = FileError::kTooLarge;
     view_.unwritable.insert(LR"(C:\locked\one.fxb)");
 
     // As the dialog opens: the members pushed, wave 0, the five disabled.

@@ -3,6 +3,7 @@
 #include "cli/ArchiveSources.h"
 
 #include <fstream>
+#include <system_error>
 
 #include "archive/ArchiveWalk.h"
 #include "base/Utf8Text.h"
@@ -16,6 +17,9 @@ ExpansionLimits ArchiveLimits() {
 }
 
 ArchiveKind SniffArchiveKind(const std::filesystem::path& path) {
+  // A pipe, a FIFO or a device is read once, as it arrives: never sniffed.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return ArchiveKind::kNone;
   std::ifstream file(path, std::ios::binary);
   char head[kArchiveSniffBytes];
   file.read(head, sizeof head);

@@ -19,8 +19,9 @@ namespace wavelode {
 // The limits the command line reads archives under (the help states them).
 ExpansionLimits ArchiveLimits();
 
-// The archive kind of the file at `path` by its first bytes; kNone for a
-// file that is no archive or cannot be read (its open then says why).
+// The archive kind of the regular file at `path` by its first bytes; kNone
+// for anything else: a file that is no archive or cannot be read (its open
+// then says why), and a pipe, FIFO or device, which is read as a stream.
 ArchiveKind SniffArchiveKind(const std::filesystem::path& path);
 
 // An archive member as OpenedBytes.

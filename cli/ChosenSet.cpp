@@ -70,11 +70,7 @@ bool CheckOffset(const CliRequest& request, OpenedBytes& opened, const std::stri
     std::string reason = source.ReadError();
     std::optional<std::int64_t> now;
     if (reason.empty()) now = opened.MeasureNow(&reason);
-    if (!now) {
-      const std::string refusal = opened.Refusal();
-      return Fail(console, name + ": " + (refusal.empty() ? "cannot read: " + reason : refusal),
-                  kExitError, status);
-    }
+    if (!now) return Fail(console, name + ": " + opened.ReadFailure(reason), kExitError, status);
     return Fail(console,
                 name + ": " + RefusalText(check, offset, opened.IsStream() ? *now : source.Size()),
                 kExitError, status);

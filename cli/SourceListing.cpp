@@ -53,16 +53,14 @@ ListedSource ListOpened(OpenedBytes& opened, const std::string& name, const List
   result.listing = ListBlocks(source, options, &progress, stream ? nullptr : &runner);
   progress.Clear();
   if (!result.listing.readError.empty()) {
-    const std::string refusal = opened.Refusal();
-    result.reason = refusal.empty() ? "cannot read: " + result.listing.readError : refusal;
+    result.reason = opened.ReadFailure(result.listing.readError);
     return result;
   }
   std::string reason;
   const std::optional<std::int64_t> now = opened.MeasureNow(&reason);
   if (stream) {
     if (!now) {
-      const std::string refusal = opened.Refusal();
-      result.reason = refusal.empty() ? "cannot read: " + reason : refusal;
+      result.reason = opened.ReadFailure(reason);
       return result;
     }
     result.size = *now;

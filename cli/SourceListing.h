@@ -37,6 +37,12 @@ class OpenedBytes {
   // Why a limit stopped the source early (an archive member that expands
   // too far); empty when none did.
   virtual std::string Refusal() const { return std::string(); }
+  // What to say when a read failed for `why`: the refusal, if a limit
+  // stopped the source, else "cannot read: " and `why`.
+  std::string ReadFailure(const std::string& why) const {
+    const std::string refusal = Refusal();
+    return refusal.empty() ? "cannot read: " + why : refusal;
+  }
 };
 
 // A file or standard input as OpenedBytes.

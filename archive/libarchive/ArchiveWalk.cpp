@@ -45,6 +45,16 @@ ArchiveHandle NewReader(ArchiveKind kind) {
   return a;
 }
 
+// Copies into `out` what is left of `bytes` past `served` (up to n) and
+// moves `served` on; 0 once all were served.
+std::size_t ServeKept(const std::vector<std::uint8_t>& bytes, std::size_t& served,
+                      std::uint8_t* out, std::size_t n) {
+  const std::size_t take = std::min(n, bytes.size() - served);
+  if (take > 0) std::memcpy(out, bytes.data() + served, take);
+  served += take;
+  return take;
+}
+
 // The current member of `a`, with its head (read to tell its kind) served first.
 class MemberReader : public ForwardReader {
  public:
@@ -65,13 +75,8 @@ class MemberReader : public ForwardReader {
   const std::vector<std::uint8_t>& Head() const { return head_; }
 
   std::size_t ReadSome(std::uint8_t* out, std::size_t n, std::string* error) override {
-    if (headServed_ < head_.size()) {
-      const std::size_t take = std::min(n, head_.size() - headServed_);
-      std::memcpy(out, head_.data() + headServed_, take);
-      headServed_ += take;
-      return take;
-    }
-    return ReadMember(out, n, error);
+    const std::size_t kept = ServeKept(head_, headServed_, out, n);
+    return kept > 0 ? kept : ReadMember(out, n, error);
   }
 
  private:
@@ -131,13 +136,8 @@ class ReplayReader : public ForwardReader {
   ReplayReader(std::vector<std::uint8_t> spent, ForwardReader& rest)
       : spent_(std::move(spent)), rest_(rest) {}
   std::size_t ReadSome(std::uint8_t* out, std::size_t n, std::string* error) override {
-    if (served_ < spent_.size()) {
-      const std::size_t take = std::min(n, spent_.size() - served_);
-      std::memcpy(out, spent_.data() + served_, take);
-      served_ += take;
-      return take;
-    }
-    return rest_.ReadSome(out, n, error);
+    const std::size_t kept = ServeKept(spent_, served_, out, n);
+    return kept > 0 ? kept : rest_.ReadSome(out, n, error);
   }
 
  private:
@@ -224,6 +224,11 @@ class Walker {
       visit_.note(path, "an archive this deep is searched as it is");
       return Search(path, reader, guard);
     }
+    // A 7z keeps its index at its end: it cannot be read forward.
+    if (kind == ArchiveKind::kSevenZip) {
+      visit_.note(path, "a 7z inside an archive cannot be read as a stream: searched as it is");
+      return Search(path, reader, guard);
+    }
     return Inner(path, kind, reader, guard);
   }
 
@@ -244,20 +249,20 @@ class Walker {
       result = Members(inner.get(), path, CompressedStreamName(path.back()), 1);
       if (stopped_) return false;
     }
-    if (result.status == ArchiveWalkStatus::kDamaged) {
+    if (result.status == ArchiveWalkStatus::kDone) return true;
+    // The outer member's limit breaks the inner archive off: say that.
+    if (!outerGuard.Refusal().empty()) {
+      visit_.failed(path, outerGuard.Refusal());
+    } else if (result.status == ArchiveWalkStatus::kDamaged) {
       visit_.failed(path, "damaged archive: " + result.reason);
-    } else if (result.status == ArchiveWalkStatus::kUnreadable) {
-      if (!outerGuard.Refusal().empty()) {
-        visit_.failed(path, outerGuard.Refusal());
-      } else if (!input.spentWhole) {
-        visit_.failed(path, "cannot read it as a " + std::string(ArchiveKindName(kind)) +
-                                " archive (" + result.reason + ") nor search it as it is");
-      } else {
-        visit_.note(path, "not readable as a " + std::string(ArchiveKindName(kind)) + " archive (" +
-                              result.reason + "): searched as it is");
-        ReplayReader replay(std::move(input.spent), outer);
-        return Search(path, replay, outerGuard);
-      }
+    } else if (!input.spentWhole) {
+      visit_.failed(path, "cannot read it as a " + std::string(ArchiveKindName(kind)) +
+                              " archive (" + result.reason + ") nor search it as it is");
+    } else {
+      visit_.note(path, "not readable as a " + std::string(ArchiveKindName(kind)) + " archive (" +
+                            result.reason + "): searched as it is");
+      ReplayReader replay(std::move(input.spent), outer);
+      return Search(path, replay, outerGuard);
     }
     return true;
   }

@@ -6,6 +6,7 @@
 // only looks compressed searched as it is. Archives are made by the tests.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,28 @@ Bytes Example() {
   return ReadBytes(SourceDir() / "examples" / "example.bin");
 }
 
-// The --table lines of the example's four sets under `name`.
-std::string ExampleTable(const std::string& name) {
-  return name + "\t1\t2345\t0x929\t732\n" + name + "\t2\t1024\t0x400\t640\n" + name +
-         "\t3\t4660\t0x1234\t640\n" + name + "\t4\t3584\t0xE00\t596\n";
+// The --table lines of the example's four sets under `name`, `shift` bytes
+// further on than in the example itself.
+std::string ExampleTable(const std::string& name, std::size_t shift = 0) {
+  const struct {
+    std::size_t offset;
+    const char* score;
+  } sets[] = {{2345, "732"}, {1024, "640"}, {4660, "640"}, {3584, "596"}};
+  std::string table;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::size_t offset = sets[i].offset + shift;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%zX", offset);
+    table += name + "\t" + std::to_string(i + 1) + "\t" + std::to_string(offset) + "\t" + hex +
+             "\t" + sets[i].score + "\n";
+  }
+  return table;
+}
+
+// Where a stored zip's first member's data starts: after the 30-byte local
+// header, the name and the extra fields, whose lengths it gives at 26 and 28.
+std::size_t FirstMemberData(const Bytes& zip) {
+  return 30 + (zip[26] | zip[27] << 8) + (zip[28] | zip[29] << 8);
 }
 
 Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t size) {
@@ -38,12 +57,14 @@ bool StartsWith(const std::string& text, const std::string& start) {
 TEST(CliArchive, FindsTheExampleAtItsMemberAndOffsetInEachKindOfArchive) {
   const Bytes example = Example();
   const Bytes text(300, 'x');
+  const Bytes innermost = MakeArchive(ArchiveFormat::kZipStored, {{"x.bin", example}});
+  const Bytes middle = MakeArchive(ArchiveFormat::kZipStored, {{"inner.zip", innermost}});
   const struct {
     const char* name;
     std::string file;
     Bytes bytes;
     std::string out;
-    std::string errStart;  // the summary when the archive holds more than one file
+    std::string errStart;  // a note, or the summary when the archive holds several files
   } cases[] = {
       {"zip, deflated", "roms.zip",
        MakeArchive(ArchiveFormat::kZipDeflate, {{"notes.txt", text}, {"sound/prom.bin", example}}),
@@ -59,6 +80,11 @@ TEST(CliArchive, FindsTheExampleAtItsMemberAndOffsetInEachKindOfArchive) {
            ArchiveFormat::kZipStored,
            {{"inner.zip", MakeArchive(ArchiveFormat::kZipDeflate, {{"in/x.bin", example}})}}),
        ExampleTable("outer.zip:inner.zip:in/x.bin"), ""},
+      {"a zip three deep: the innermost searched as it is", "deep.zip",
+       MakeArchive(ArchiveFormat::kZipStored, {{"mid.zip", middle}}),
+       ExampleTable("deep.zip:mid.zip:inner.zip", FirstMemberData(innermost)),
+       "wavelode-cli: note: deep.zip:mid.zip:inner.zip: an archive this deep is searched as it "
+       "is\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,9 +207,7 @@ TEST(CliArchive, ADamagedMemberIsReportedAndTheScanGoesOn) {
   const Bytes example = Example();
   Bytes zip =
       MakeArchive(ArchiveFormat::kZipDeflate, {{"broken.bin", example}, {"whole.bin", example}});
-  // The first member's deflated data follows its 30-byte local header, its
-  // name and its extra fields, whose lengths the header gives at 26 and 28.
-  const std::size_t data = 30 + (zip[26] | zip[27] << 8) + (zip[28] | zip[29] << 8);
+  const std::size_t data = FirstMemberData(zip);
   for (std::size_t i = data + 10; i < data + 110; ++i) zip[i] = static_cast<std::uint8_t>(i * 7);
   dir.Write("damaged.zip", zip);
   dir.Write("plain.bin", example);

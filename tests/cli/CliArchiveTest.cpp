@@ -117,6 +117,16 @@ TEST(CliArchive, JsonNamesTheArchiveAndTheMember) {
   }
 }
 
+TEST(CliArchive, MemberNamesAreShownTerminalSafe) {
+  TempDir dir;
+  // A name that would set the terminal's title and break the table's line.
+  dir.Write("roms.zip",
+            MakeArchive(ArchiveFormat::kZipDeflate, {{"\x1b]0;pwned\x07\n.bin", Example()}}));
+  const CliRun run = RunCli({"scan", "--table", "roms.zip"}, InDirectory(dir.Path()));
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out, ExampleTable("roms.zip:\\x1B]0;pwned\\x07\\n.bin"));
+}
+
 TEST(CliArchive, SaveExportAndShowReachAMemberWhoseNameHasAColon) {
   const Bytes example = Example();
   const struct {

@@ -199,14 +199,16 @@ TEST(CliArchive, SaveExportAndShowReachAMemberWhoseNameHasAColon) {
 
 TEST(CliArchive, ABombIsRefusedAndTheScanGoesOn) {
   TempDir dir;
-  // 100 MiB of zeros pack to about 100 KiB: past the 64 MiB floor, far past 100:1.
-  dir.Write("bomb.zip", MakeArchive(ArchiveFormat::kZipDeflate,
-                                    {{"zeros.bin", Bytes(100 << 20)}, {"after.bin", Example()}}));
+  // 100 MiB of 0xFF pack to about 100 KiB: past the 64 MiB floor, far past
+  // 100:1. (0xFF rather than zeros: the search passes over it fastest.)
+  dir.Write("bomb.zip",
+            MakeArchive(ArchiveFormat::kZipDeflate,
+                        {{"blank.bin", Bytes(100 << 20, 0xFF)}, {"after.bin", Example()}}));
   const CliRun run = RunCli({"scan", "--table", "bomb.zip"}, InDirectory(dir.Path()));
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.out, ExampleTable("bomb.zip:after.bin"));
   EXPECT_TRUE(StartsWith(run.err,
-                         "wavelode-cli: bomb.zip:zeros.bin: refused as a decompression bomb: past "
+                         "wavelode-cli: bomb.zip:blank.bin: refused as a decompression bomb: past "
                          "64 MiB it expands to more than 100 times its packed size; skipped\n"
                          "scanned 2 files: 1 with sets, 1 with errors; 6144 bytes in "))
       << run.err;

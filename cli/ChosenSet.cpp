@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/Utf8Text.h"
+#include "cli/ArchiveSources.h"
 #include "cli/InputWalk.h"
 #include "cli/RankSelection.h"
 #include "cli/SourceListing.h"
@@ -44,7 +45,7 @@ std::string RefusalText(const BlockCheck& check, std::int64_t offset, std::int64
 
 bool ChooseByRank(const CliRequest& request, const std::string& name, Console& console,
                   ChosenSet* chosen, int* status) {
-  const ListedSource result = ListSource(request.inputs.front(), name, request.listing, console);
+  const ListedSource result = ListOneSource(request, name, console);
   if (!result.ok) return Fail(console, name + ": " + result.reason, kExitError, status);
   const RankPick pick =
       PickRanks(request.ranks, request.allRanks, result.listing.blocks.size(), name);
@@ -58,21 +59,20 @@ bool ChooseByRank(const CliRequest& request, const std::string& name, Console& c
   return true;
 }
 
-bool ChooseByOffset(const CliRequest& request, const std::string& name, Console& console,
-                    ChosenSet* chosen, int* status) {
-  OpenedSource opened = OpenSource(request.inputs.front());
-  if (!opened.source) return Fail(console, name + ": " + opened.reason, kExitError, status);
-  SourceFile& source = *opened.source;
+// The block at the request's offset in `opened`, tested as the search tests it.
+bool CheckOffset(const CliRequest& request, OpenedBytes& opened, const std::string& name,
+                 Console& console, ChosenSet* chosen, int* status) {
+  ByteSource& source = opened.Bytes();
   const std::int64_t offset = *request.offset;
   const BlockCheck check = CheckBlockAt(source, request.listing.layout, offset);
   if (check.verdict == BlockVerdict::kPastEnd) {
     // A short read is the end of the data only when nothing failed.
     std::string reason = source.ReadError();
     std::optional<std::int64_t> now;
-    if (reason.empty()) now = source.MeasureNow(&reason);
-    if (!now) return Fail(console, name + ": cannot read: " + reason, kExitError, status);
+    if (reason.empty()) now = opened.MeasureNow(&reason);
+    if (!now) return Fail(console, name + ": " + opened.ReadFailure(reason), kExitError, status);
     return Fail(console,
-                name + ": " + RefusalText(check, offset, source.IsStream() ? *now : source.Size()),
+                name + ": " + RefusalText(check, offset, opened.IsStream() ? *now : source.Size()),
                 kExitError, status);
   }
   if (check.verdict != BlockVerdict::kAccepted) {
@@ -84,7 +84,31 @@ bool ChooseByOffset(const CliRequest& request, const std::string& name, Console&
   return true;
 }
 
+bool ChooseByOffset(const CliRequest& request, const std::string& name, Console& console,
+                    ChosenSet* chosen, int* status) {
+  bool ok = false;
+  std::string reason;
+  const bool opened = WithOneSource(
+      request, console,
+      [&](OpenedBytes& source) {
+        ok = CheckOffset(request, source, name, console, chosen, status);
+      },
+      &reason);
+  if (!opened) return Fail(console, name + ": " + reason, kExitError, status);
+  return ok;
+}
+
 }  // namespace
+
+ListedSource ListOneSource(const CliRequest& request, const std::string& name, Console& console) {
+  ListedSource result;
+  const bool opened = WithOneSource(
+      request, console,
+      [&](OpenedBytes& source) { result = ListOpened(source, name, request.listing, console); },
+      &result.reason);
+  if (!opened) result.ok = false;
+  return result;
+}
 
 bool ChooseSet(const CliRequest& request, Console& console, ChosenSet* chosen, int* status) {
   const std::string name = SourceName(request.inputs.front());

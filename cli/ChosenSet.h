@@ -7,6 +7,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
+#include "cli/SourceListing.h"
 #include "search/CandidateTable.h"
 
 namespace wavelode {
@@ -23,6 +24,10 @@ struct ChosenSet {
 // wave set, kExitError otherwise (an unreadable source, a rank past the last,
 // no whole block at the offset).
 bool ChooseSet(const CliRequest& request, Console& console, ChosenSet* chosen, int* status);
+
+// Lists the sets of the request's one input (a file, standard input or an
+// archive's member) with the request's listing options.
+ListedSource ListOneSource(const CliRequest& request, const std::string& name, Console& console);
 
 // How a source is named on the terminal: "-" is "(standard input)", and
 // control characters in a name are escaped.

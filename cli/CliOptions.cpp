@@ -15,6 +15,7 @@ const std::vector<CliOption>& CliOptionTable() {
        "print only the names of the files that hold a set"},
       {OptionId::kRecursive, "recursive", 'r', "", kForScan,
        "search the files in folders, and in their folders"},
+      {OptionId::kRaw, "raw", '\0', "", kForAny, "search an archive's own bytes, not its members"},
       {OptionId::kWindow, "window", '\0', "", kForAny,
        "list exactly what the Windows program lists: its search\nstops at 3000 accepted blocks, "
        "shows the best 99 and\n"

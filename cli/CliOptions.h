@@ -14,6 +14,7 @@ enum class OptionId {
   kTable,
   kFilesWithSets,
   kRecursive,
+  kRaw,
   kWindow,
   kLayout,
   kMinScore,

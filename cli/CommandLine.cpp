@@ -180,6 +180,9 @@ std::string Apply(const CliOption& option, const std::string& value, CliRequest&
     case OptionId::kRecursive:
       request.recursive = true;
       return "";
+    case OptionId::kRaw:
+      request.raw = true;
+      return "";
     case OptionId::kWindow:
       seen.window = true;
       request.listing.mode = ListingMode::kWindow;

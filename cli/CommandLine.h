@@ -28,6 +28,7 @@ struct CliRequest {
   ListingOptions listing;                     // which sets, in which order (scan, save)
   ScanOutput output = ScanOutput::kReport;    // scan
   bool recursive = false;                     // scan: search folders and everything below
+  bool raw = false;                           // an archive's own bytes, not its members
   std::vector<int> ranks;                     // --rank, 1-based; empty: rank 1
   bool allRanks = false;                      // save --all
   std::optional<std::int64_t> offset;         // --offset: the block there, no search

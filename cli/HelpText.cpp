@@ -2,6 +2,8 @@
 // exactly the options the parser takes.
 #include "cli/HelpText.h"
 
+#include "archive/ArchiveWalk.h"
+#include "cli/ArchiveSources.h"
 #include "cli/CliOptions.h"
 
 namespace wavelode {
@@ -36,6 +38,37 @@ constexpr std::string_view kHowSetsAreChosen =
     "  stops at the 3000th accepted block, keeps overlapping blocks, and\n"
     "  shows the best 99. On noisy data it can stop before a real set; the\n"
     "  summary line says when it did.\n";
+
+// What scan does with archives, the bomb limits, and how the other commands
+// name a member.
+std::string ArchivesText() {
+  std::string limits;
+  for (char c : ExpansionLimitsText(ArchiveLimits())) {
+    limits += c;
+    if (c == '\n') limits += "    ";
+  }
+  return "Archives:\n"
+         "  A zip, 7z, tar, gzip, bzip2 or xz file (told by its first bytes) is\n"
+         "  opened and each file in it is searched as a file would be, named\n"
+         "  ARCHIVE:MEMBER (roms.zip:sound/prom.bin); an archive inside one is\n"
+         "  opened too, one level deep (roms.zip:inner.zip:prom.bin). --raw\n"
+         "  searches the archive's own bytes instead. Members are read as a\n"
+         "  stream: nothing is written to disk. A member that is encrypted or\n"
+         "  damaged is reported as an unreadable file is, and the scan goes on;\n"
+         "  so is a decompression bomb, refused as soon as it passes a limit:\n"
+         "    " +
+         limits +
+         "\n"
+         "  A file that looks compressed but cannot be read as such is searched\n"
+         "  as it is, with a note.\n"
+         "  save, export, show and listen take ARCHIVE:MEMBER; a colon in a\n"
+         "  member's name is written \\: (roms.zip:a\\:b.bin). An argument that\n"
+         "  names an existing file always means that file; an archive given\n"
+         "  whole needs --raw.\n" +
+         (ArchivesSupported() ? ""
+                              : "  This build reads no archives: it says so on stderr and\n"
+                                "  searches their own bytes.\n");
+}
 
 std::string OptionLines(unsigned command) {
   std::string text = "Options:\n";
@@ -101,10 +134,11 @@ std::string CommandHelp(std::string_view command) {
            "that cannot be read is reported on stderr and the others are still\n"
            "scanned; with more than one file a summary follows on stderr.\n"
            "\n" +
-           OptionLines(kForScan) + "\n" + std::string(kHowSetsAreChosen) +
+           OptionLines(kForScan) + "\n" + std::string(kHowSetsAreChosen) + "\n" + ArchivesText() +
            "\n"
            "Examples:\n"
            "  wavelode-cli scan dump.bin\n"
+           "  wavelode-cli scan roms.zip              # every file in the archive\n"
            "  wavelode-cli scan -r roms/ --table --min-score 400\n"
            "  wavelode-cli scan -l -r roms/          # only the names of files with sets\n"
            "  unzip -p roms.zip game.bin | wavelode-cli scan -\n"
@@ -129,7 +163,7 @@ std::string CommandHelp(std::string_view command) {
            "options, or by offset. Of the eight files of fuw and dmw, all are\n"
            "written or none.\n"
            "\n" +
-           OptionLines(kForExport) + "\n" + std::string(kExitStatus);
+           OptionLines(kForExport) + "\n" + ArchivesText() + "\n" + std::string(kExitStatus);
   }
   if (command == kShowName) {
     return "Usage: wavelode-cli show FILE|- [--svg OUT] [--rank N | --offset X]\n"
@@ -137,7 +171,7 @@ std::string CommandHelp(std::string_view command) {
            "Draws the eight waves of one set of FILE as text bar graphs, and with\n"
            "--svg also writes them as an SVG sheet.\n"
            "\n" +
-           OptionLines(kForShow) + "\n" + std::string(kExitStatus);
+           OptionLines(kForShow) + "\n" + ArchivesText() + "\n" + std::string(kExitStatus);
   }
   if (command == kListenName) {
     return "Usage: wavelode-cli listen FILE|- --output OUT.wav [--note A4] [--seconds 1] [--rank N "
@@ -146,7 +180,7 @@ std::string CommandHelp(std::string_view command) {
            "Writes a WAV that plays each of the eight waves of one set of FILE in\n"
            "turn, at the note's pitch.\n"
            "\n" +
-           OptionLines(kForListen) + "\n" + std::string(kExitStatus);
+           OptionLines(kForListen) + "\n" + ArchivesText() + "\n" + std::string(kExitStatus);
   }
   return "Usage: wavelode-cli save FILE|- --output OUT [--rank N | --offset X]\n"
          "       wavelode-cli save FILE|- --directory DIR [--rank N,N... | --all]\n"
@@ -157,9 +191,10 @@ std::string CommandHelp(std::string_view command) {
          "case) and the raw 256-byte dump otherwise. A save never leaves a\n"
          "partial file, and never replaces a file in --directory.\n"
          "\n" +
-         OptionLines(kForSave) + "\n" + std::string(kHowSetsAreChosen) +
+         OptionLines(kForSave) + "\n" + std::string(kHowSetsAreChosen) + "\n" + ArchivesText() +
          "\n"
          "Examples:\n"
+         "  wavelode-cli save roms.zip:sound/prom.bin -o best.fxb\n"
          "  wavelode-cli save dump.bin -o best.fxb\n"
          "  wavelode-cli save dump.bin --offset 0x929 -o organ.dat\n"
          "  wavelode-cli save dump.bin --rank 1,3,5 -d sets/\n"

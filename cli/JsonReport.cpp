@@ -42,10 +42,24 @@ std::string JsonString(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// "{"file":NAME" and, for a member, its archive and member fields.
+std::string EntryStart(const std::string& name, const MemberOrigin* origin) {
+  std::string out = "{\"file\":" + JsonString(name);
+  if (origin) {
+    out +=
+        ",\"archive\":" + JsonString(origin->archive) + ",\"member\":" + JsonString(origin->member);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string JsonFileEntry(const std::string& name, std::int64_t size, const BlockListing& listing,
-                          const ListingOptions& options) {
+                          const ListingOptions& options, const MemberOrigin* origin) {
   const bool window = options.mode == ListingMode::kWindow;
-  std::string out = "{\"file\":" + JsonString(name) + ",\"size\":" + std::to_string(size) +
+  std::string out = EntryStart(name, origin) + ",\"size\":" + std::to_string(size) +
                     ",\"mode\":\"" + (window ? "window" : "distinct") + "\",\"layout\":\"" +
                     std::string(LayoutName(options.layout)) +
                     "\",\"accepted\":" + std::to_string(listing.accepted) +
@@ -70,8 +84,9 @@ std::string JsonFileEntry(const std::string& name, std::int64_t size, const Bloc
   return out;
 }
 
-std::string JsonFileError(const std::string& name, const std::string& reason) {
-  return "{\"file\":" + JsonString(name) + ",\"error\":" + JsonString(reason) + "}";
+std::string JsonFileError(const std::string& name, const std::string& reason,
+                          const MemberOrigin* origin) {
+  return EntryStart(name, origin) + ",\"error\":" + JsonString(reason) + "}";
 }
 
 std::string JsonDocumentStart(std::string_view version) {

@@ -7,6 +7,7 @@
 
 #include "base/PathParts.h"
 #include "base/Utf8Text.h"
+#include "cli/ArchiveArgument.h"
 #include "cli/ChosenSet.h"
 #include "cli/InputWalk.h"
 #include "cli/RankSelection.h"
@@ -22,6 +23,15 @@
 namespace wavelode {
 namespace {
 
+// What files saved into a folder are named after: a member's own file name
+// for ARCHIVE:MEMBER, else the input as given.
+std::filesystem::path SavedSourceName(const CliRequest& request) {
+  const std::filesystem::path& input = request.inputs.front();
+  const std::optional<ArchiveArgument> split =
+      request.raw ? std::nullopt : SplitArchiveArgument(input);
+  return split ? MemberFileName(split->member) : input;
+}
+
 // Writes one block; `what` says which ("rank 2 of x.bin") in the listing.
 bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::string& what,
              Console& console) {
@@ -29,7 +39,7 @@ bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::str
   SaveFormat format = SaveFormatForPath(target.native());
   const bool claimed = target.empty();
   if (claimed) {
-    const ClaimedName name = ClaimSaveName(request.outputDirectory, request.inputs.front(),
+    const ClaimedName name = ClaimSaveName(request.outputDirectory, SavedSourceName(request),
                                            block.position, request.banks);
     if (name.path.empty()) {
       console.Error(TerminalSafe(PathForDisplay(request.outputDirectory)) +
@@ -80,7 +90,7 @@ int RunSave(const CliRequest& request, Console& console) {
     return SaveOne(request, block, "the block of " + name, console) ? kExitFound : kExitError;
   }
 
-  const ListedSource result = ListSource(request.inputs.front(), name, request.listing, console);
+  const ListedSource result = ListOneSource(request, name, console);
   if (!result.ok) {
     console.Error(name + ": " + result.reason);
     return kExitError;

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "base/Utf8Text.h"
+#include "cli/ArchiveScan.h"
+#include "cli/ArchiveSources.h"
 #include "cli/InputWalk.h"
 #include "cli/JsonReport.h"
 #include "cli/ScanSheets.h"
@@ -50,23 +52,21 @@ int RunScan(const CliRequest& request, Console& console) {
     console.Out(entry);
   };
   // JSON escapes a name itself; everywhere else it is shown terminal-safe.
-  auto failed = [&](const std::string& name, const std::string& reason) {
+  auto failed = [&](const std::string& name, const std::string& reason,
+                    const MemberOrigin* origin) {
     ++totals.errors;
-    if (json) jsonEntry(JsonFileError(name, reason));
+    if (json) jsonEntry(JsonFileError(name, reason, origin));
     console.Error(TerminalSafe(name) + ": " + reason);
   };
-
-  if (json) console.Out(JsonDocumentStart(ToolVersion()));
-  InputVisitor visit;
-  visit.error = failed;
-  visit.source = [&](const std::filesystem::path& path, const std::string& name) {
+  // One searched source: a file, or an archive's member (with `origin`).
+  auto listed = [&](const std::filesystem::path& path, const std::string& name,
+                    const ListedSource& result, const MemberOrigin* origin) {
     ++totals.sources;
-    const std::string shown = TerminalSafe(name);
-    const ListedSource result = ListSource(path, shown, request.listing, console);
     if (!result.ok) {
-      failed(name, result.reason);
+      failed(name, result.reason, origin);
       return;
     }
+    const std::string shown = TerminalSafe(name);
     totals.bytes += result.size;
     const bool hasSets = !result.listing.blocks.empty();
     if (hasSets) ++totals.withSets;
@@ -82,7 +82,7 @@ int RunScan(const CliRequest& request, Console& console) {
         anyTextReport = true;
         break;
       case ScanOutput::kJson:
-        jsonEntry(JsonFileEntry(name, result.size, result.listing, request.listing));
+        jsonEntry(JsonFileEntry(name, result.size, result.listing, request.listing, origin));
         break;
       case ScanOutput::kTable:
         console.Out(FormatTableLines(shown, result.listing));
@@ -91,6 +91,31 @@ int RunScan(const CliRequest& request, Console& console) {
         if (hasSets) console.Out(shown + "\n");
         break;
     }
+  };
+  ArchiveScanSink members;
+  members.listed = [&](const std::filesystem::path& fileName, const std::string& name,
+                       const ListedSource& result,
+                       const MemberOrigin& origin) { listed(fileName, name, result, &origin); };
+  members.failed = [&](const std::string& name, const std::string& reason,
+                       const MemberOrigin* origin) {
+    if (origin) ++totals.sources;
+    failed(name, reason, origin);
+  };
+
+  if (json) console.Out(JsonDocumentStart(ToolVersion()));
+  InputVisitor visit;
+  visit.error = [&](const std::string& name, const std::string& reason) {
+    failed(name, reason, nullptr);
+  };
+  visit.source = [&](const std::filesystem::path& path, const std::string& name) {
+    if (!request.raw && !IsStandardInput(path)) {
+      const ArchiveKind kind = SniffArchiveKind(path);
+      if (kind != ArchiveKind::kNone &&
+          ScanArchive(path, name, kind, request.listing, console, members)) {
+        return;
+      }
+    }
+    listed(path, name, ListSource(path, TerminalSafe(name), request.listing, console), nullptr);
   };
   WalkInputs(request.inputs, request.recursive, visit);
   if (json) console.Out(kJsonDocumentEnd);

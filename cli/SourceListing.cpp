@@ -28,30 +28,38 @@ OpenedSource OpenSource(const std::filesystem::path& path) {
 
 ListedSource ListSource(const std::filesystem::path& path, const std::string& name,
                         const ListingOptions& options, Console& console) {
-  ListedSource result;
   OpenedSource opened = OpenSource(path);
   if (!opened.source) {
+    ListedSource result;
     result.reason = opened.reason;
     return result;
   }
-  SourceFile& source = *opened.source;
+  FileBytes file(*opened.source);
+  return ListOpened(file, name, options, console);
+}
+
+ListedSource ListOpened(OpenedBytes& opened, const std::string& name, const ListingOptions& options,
+                        Console& console) {
+  ListedSource result;
+  ByteSource& source = opened.Bytes();
+  const bool stream = opened.IsStream();
   // A stream's length is known only at its end: no percentage for it.
   TerminalProgress progress([&console](std::string_view text) { console.Err(text); },
-                            console.ErrIsTerminal(), name, source.IsStream() ? 0 : source.Size());
+                            console.ErrIsTerminal(), name, stream ? 0 : source.Size());
   // One worker per processor; a file within one slice never starts a thread.
   // A stream is read forward only, by one walk.
   ThreadRunner runner;
-  result.listing = ListBlocks(source, options, &progress, source.IsStream() ? nullptr : &runner);
+  result.listing = ListBlocks(source, options, &progress, stream ? nullptr : &runner);
   progress.Clear();
   if (!result.listing.readError.empty()) {
-    result.reason = "cannot read: " + result.listing.readError;
+    result.reason = opened.ReadFailure(result.listing.readError);
     return result;
   }
   std::string reason;
-  const std::optional<std::int64_t> now = source.MeasureNow(&reason);
-  if (source.IsStream()) {
+  const std::optional<std::int64_t> now = opened.MeasureNow(&reason);
+  if (stream) {
     if (!now) {
-      result.reason = "cannot read: " + reason;
+      result.reason = opened.ReadFailure(reason);
       return result;
     }
     result.size = *now;

@@ -1,10 +1,12 @@
-// Opens one source (a file, or standard input for `-`) and lists its sets,
-// with progress on the terminal: the step that scan and save share.
+// Opens one source (a file, standard input for `-`, or an archive's member)
+// and lists its sets, with progress on the terminal: the step that scan and
+// save share.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/Console.h"
@@ -22,6 +24,41 @@ struct OpenedSource {
 // terminal is read forward as a stream, in bounded memory.
 OpenedSource OpenSource(const std::filesystem::path& path);
 
+// A source opened for the search, whatever holds its bytes.
+class OpenedBytes {
+ public:
+  virtual ~OpenedBytes() = default;
+  virtual ByteSource& Bytes() = 0;
+  // A stream is read forward once and has no size before its end.
+  virtual bool IsStream() const = 0;
+  // The size now: a file measured again (it may have changed since it was
+  // opened), a stream read on to its end. nullopt with `reason` set on failure.
+  virtual std::optional<std::int64_t> MeasureNow(std::string* reason) = 0;
+  // Why a limit stopped the source early (an archive member that expands
+  // too far); empty when none did.
+  virtual std::string Refusal() const { return std::string(); }
+  // What to say when a read failed for `why`: the refusal, if a limit
+  // stopped the source, else "cannot read: " and `why`.
+  std::string ReadFailure(const std::string& why) const {
+    const std::string refusal = Refusal();
+    return refusal.empty() ? "cannot read: " + why : refusal;
+  }
+};
+
+// A file or standard input as OpenedBytes.
+class FileBytes : public OpenedBytes {
+ public:
+  explicit FileBytes(SourceFile& file) : file_(file) {}
+  ByteSource& Bytes() override { return file_; }
+  bool IsStream() const override { return file_.IsStream(); }
+  std::optional<std::int64_t> MeasureNow(std::string* reason) override {
+    return file_.MeasureNow(reason);
+  }
+
+ private:
+  SourceFile& file_;
+};
+
 struct ListedSource {
   bool ok = false;
   std::int64_t size = 0;  // when ok: a file's size when opened, a stream's length
@@ -37,6 +74,10 @@ struct ListedSource {
 // is closed again before this returns.
 ListedSource ListSource(const std::filesystem::path& path, const std::string& name,
                         const ListingOptions& options, Console& console);
+
+// Lists the sets of a source already open, as ListSource does.
+ListedSource ListOpened(OpenedBytes& source, const std::string& name, const ListingOptions& options,
+                        Console& console);
 
 // The warning for a source that was `opened` bytes long and is `now` bytes.
 std::string SizeChangeWarning(std::int64_t opened, std::int64_t now);

@@ -31,7 +31,12 @@ std::vector<wavelode::NativeArg> SplitAtNul(const std::uint8_t* data, std::size_
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using wavelode::CliCommand;
-  const wavelode::CliRequest request = wavelode::ParseCommandLine(SplitAtNul(data, size));
+  const std::vector<wavelode::NativeArg> args = SplitAtNul(data, size);
+  const wavelode::CliRequest request = wavelode::ParseCommandLine(args);
+  // --raw (an archive's own bytes) is never set unless it was given.
+  bool rawGiven = false;
+  for (const auto& arg : args) rawGiven = rawGiven || arg == "--raw";
+  Require(!request.raw || rawGiven);
   const wavelode::ListingOptions& listing = request.listing;
   switch (request.command) {
     case CliCommand::kHelp:

@@ -8,8 +8,9 @@ set -euo pipefail
 
 # clang and its runtime: the libFuzzer targets; strace: the CLI tests inject read
 # errors and hold a read back with it. sox: the CLI tests check the sound files.
+# libarchive-dev: the native command line reads archives with it.
 native_pkgs=(cmake make g++ libgtest-dev libbenchmark-dev python3 clang libclang-rt-14-dev strace sox
-             clang-format shellcheck)
+             clang-format shellcheck libarchive-dev)
 # googletest: its sources, built into the Windows build for the unit tests.
 win_pkgs=(g++-mingw-w64-i686 mingw-w64-i686-dev googletest wine wine32:i386 fonts-wine
           xvfb xdotool imagemagick fonts-ipafont-gothic)

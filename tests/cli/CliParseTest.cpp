@@ -111,6 +111,8 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
   EXPECT_EQ(defaults.listing.minScore, 200);
   EXPECT_EQ(defaults.listing.limit, 99);
   EXPECT_FALSE(defaults.recursive);
+  EXPECT_FALSE(defaults.raw);
+  EXPECT_TRUE(parse({"show", "a.zip", "--raw"}).raw);
 
   // In save, -r is still --rank, as before scan had folders.
   const CliRequest ranks = parse({"save", "a", "-r", "3,1", "-dout", "--bank"});
@@ -160,6 +162,22 @@ TEST(CliParse, CommandHelpExplainsTheListAndShowsExamples) {
       std::string::npos);
   EXPECT_NE(save.find("  wavelode-cli save dump.bin --rank 1,3,5 -d sets/\n"), std::string::npos);
   EXPECT_EQ(save.find("--recursive"), std::string::npos);
+  // Every command that reads a source says how archives are read, how a
+  // member is named and which limits refuse a bomb.
+  for (const char* command : {"scan", "save", "export", "show", "listen"}) {
+    SCOPED_TRACE(command);
+    const std::string page = CommandHelp(command);
+    EXPECT_NE(
+        page.find("so is a decompression bomb, refused as soon as it passes a limit:\n"
+                  "    a member past 64 MiB that expands to more than 100 times its packed "
+                  "size;\n"
+                  "    an archive whose members pass 1 GiB and 100 times the archive's size\n"),
+        std::string::npos);
+    EXPECT_NE(page.find("member's name is written \\: (roms.zip:a\\:b.bin)"), std::string::npos);
+    EXPECT_NE(
+        page.find("\n      --raw             search an archive's own bytes, not its members\n"),
+        std::string::npos);
+  }
 }
 
 }  // namespace

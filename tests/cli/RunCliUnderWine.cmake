@@ -3,8 +3,9 @@
 # come through the wide command line, a save must write a full bank; saves to
 # reserved device names and folders are refused, a link is written through,
 # a read error is reported as one, standard input must read as binary,
-# saves into a folder must never overwrite, and an export of a tracker
-# format must write its eight files.
+# saves into a folder must never overwrite, an export of a tracker
+# format must write its eight files, and a zip is said to be beyond this
+# build (which has no archive library) and searched as it is.
 # Usage: cmake -DCLI=<exe> -DWINE_RUN=<scripts/wine-run.sh> -DSOURCE_DIR=<repo> -DWORK_DIR=<dir>
 #        -P RunCliUnderWine.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -144,7 +145,24 @@ if(NOT rc EQUAL 0 OR NOT fuw_sizes STREQUAL "169;169;169;169;169;169;169;169")
   string(APPEND failures "export: exit ${rc}, sizes ${fuw_sizes} (want eight of 169), stderr '${err}'\n")
 endif()
 
+# 11. This build reads no archives: a zip (told by its magic, not its name)
+#     gets a note and its own bytes are searched; a member cannot be reached.
+file(MAKE_DIRECTORY ${WORK_DIR}/archive)
+file(COPY_FILE ${SOURCE_DIR}/examples/example.bin ${WORK_DIR}/archive/example.bin)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf roms.bin --format=zip example.bin
+  WORKING_DIRECTORY ${WORK_DIR}/archive RESULT_VARIABLE zip_rc)
+run_cli(rc out err scan --table ${WORK_DIR}/archive/roms.bin)
+set(want "wavelode-cli: note: ${WORK_DIR}/archive/roms.bin: a zip file, but archives are not supported in this build: searching its own bytes\n")
+if(NOT zip_rc EQUAL 0 OR rc EQUAL 2 OR NOT err STREQUAL want)
+  string(APPEND failures "scan of a zip: exit ${rc}, stderr '${err}' (want '${want}')\n")
+endif()
+run_cli(rc out err show ${WORK_DIR}/archive/roms.bin:example.bin)
+set(want "wavelode-cli: ${WORK_DIR}/archive/roms.bin:example.bin: archives are not supported in this build\n")
+if(NOT rc EQUAL 2 OR NOT out STREQUAL "" OR NOT err STREQUAL want)
+  string(APPEND failures "show of a zip's member: exit ${rc} (want 2), stdout '${out}', stderr '${err}' (want '${want}')\n")
+endif()
+
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()
-message(STATUS "wavelode-cli.exe under Wine: scan, error status, Japanese name, saves, refused targets, link, read error, stdin, folder saves and export all as expected")
+message(STATUS "wavelode-cli.exe under Wine: scan, error status, Japanese name, saves, refused targets, link, read error, stdin, folder saves, export and the zip without an archive library all as expected")

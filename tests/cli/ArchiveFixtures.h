@@ -1,0 +1,22 @@
+// Archives for the command-line tests, written in memory with libarchive's
+// writer: zip (deflated or stored), tar.gz, 7z and a lone gzip stream.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliFixtures.h"
+
+namespace wavelode::test {
+
+enum class ArchiveFormat { kZipDeflate, kZipStored, kTarGz, kSevenZip, kGzip };
+
+struct ArchiveEntry {
+  std::string name;
+  Bytes bytes;
+};
+
+// The archive's bytes holding `entries` in order (kGzip: exactly one).
+Bytes MakeArchive(ArchiveFormat format, const std::vector<ArchiveEntry>& entries);
+
+}  // namespace wavelode::test

@@ -18,8 +18,9 @@
 
 namespace wavelode {
 
-RangeScanner::RangeScanner(std::int64_t windowOffsets)
+RangeScanner::RangeScanner(std::int64_t windowOffsets, VectorUnit widestUnit)
     : windowOffsets_(std::max<std::int64_t>(1, windowOffsets)),
+      scans_(ScansOn(widestUnit)),
       window_(static_cast<std::size_t>(windowOffsets_ + kBlockSize - 1)) {}
 
 std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* block) {
@@ -72,8 +73,11 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to,
       const std::uint8_t* bad =
           unknown + 1 == p + kBlockSize
               ? (IsNibble(block[kBlockSize - 1]) ? nullptr : block + kBlockSize - 1)
-              : FindLastNonNibble(window + (unknown - windowStart), block + kBlockSize);
+              : scans_.findLastNonNibble(window + (unknown - windowStart), block + kBlockSize);
       if (bad) {
+        // The scan saw only nibbles after the bad byte: the next probe starts
+        // there and need not look at them again.
+        nibblesEnd = p + kBlockSize;
         p = windowStart + (bad - window) + 1;
         continue;
       }
@@ -104,8 +108,8 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to,
     if (failed >= 0) {
       const std::uint8_t* wave = block + failed * kWaveLength;
       const std::uint8_t* other = side == WaveSide::kAllLow
-                                      ? FindFirstNotLow(wave + kWaveLength, held)
-                                      : FindFirstNotHigh(wave + kWaveLength, held);
+                                      ? scans_.findFirstNotLow(wave + kWaveLength, held)
+                                      : scans_.findFirstNotHigh(wave + kWaveLength, held);
       const std::int64_t otherAt = windowStart + (other - window);
       // Everything before the other side's first byte is a nibble as well.
       nibblesEnd = std::max(nibblesEnd, otherAt);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/ByteScan.h"
 #include "search/ByteSource.h"
 #include "search/CandidateTable.h"
 #include "search/SlidingWaves.h"
@@ -25,8 +26,9 @@ struct RangeFindings {
 
 class RangeScanner {
  public:
-  // Each read covers up to `windowOffsets` (>= 1) probe offsets.
-  explicit RangeScanner(std::int64_t windowOffsets);
+  // Each read covers up to `windowOffsets` (>= 1) probe offsets; the byte
+  // scans use vector units up to `widestUnit`, as far as the processor has them.
+  RangeScanner(std::int64_t windowOffsets, VectorUnit widestUnit);
 
   // Probes the offsets from..to-1 of `source` in increasing order, exactly as
   // a walk of one 256-byte read per offset would: a block counts when its
@@ -42,6 +44,7 @@ class RangeScanner {
   static std::int32_t PrunedScore(std::int32_t points, const std::uint8_t* block);
 
   std::int64_t windowOffsets_;
+  ByteScans scans_;
   std::vector<std::uint8_t> window_;
   SlidingWaves waves_;
 };

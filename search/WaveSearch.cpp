@@ -22,7 +22,8 @@ std::int64_t LowSigned32(std::int64_t size) {
 
 // One scanner and its findings per worker, made once per search.
 struct Worker {
-  explicit Worker(std::int64_t windowOffsets) : scanner(windowOffsets) {
+  explicit Worker(const SearchOptions& options)
+      : scanner(options.windowOffsets, options.widestVectorUnit) {
     findings.accepted.reserve(kCandidateCapacity);
   }
   RangeScanner scanner;
@@ -55,7 +56,7 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
     const int tasks = static_cast<int>(
         std::min<std::int64_t>(workerCount, (probeEnd - roundStart + slice - 1) / slice));
     while (static_cast<int>(workers.size()) < tasks)
-      workers.push_back(std::make_unique<Worker>(options.windowOffsets));
+      workers.push_back(std::make_unique<Worker>(options));
     auto scan = [&](int k) {
       const std::int64_t from = roundStart + k * slice;
       Worker& worker = *workers[static_cast<std::size_t>(k)];

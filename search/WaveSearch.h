@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "search/ByteScan.h"
 #include "search/ByteSource.h"
 #include "search/CandidateTable.h"
 #include "search/TaskRunner.h"
@@ -44,6 +45,9 @@ struct SearchOptions {
   // With more than one worker, ReadAt of the source is called from several
   // threads at once.
   TaskRunner* runner = nullptr;
+  // The widest vector unit the byte scans may use, as far as the processor
+  // has it; narrower ones give the same results.
+  VectorUnit widestVectorUnit = VectorUnit::kAvx2;
 };
 
 // Clears `table`, walks `source` from offset 0 and fills the table; stops at

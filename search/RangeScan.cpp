@@ -33,7 +33,7 @@ std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* 
   return score;
 }
 
-void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to,
+void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, int acceptLimit,
                         RangeFindings& findings) {
   findings.accepted.clear();
   findings.lastCrossing = -1;
@@ -129,7 +129,7 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to,
       accepted.position = static_cast<std::int32_t>(p);
       accepted.score = score;
       std::memcpy(accepted.samples.data(), block, kBlockSize);
-      if (static_cast<int>(findings.accepted.size()) >= kCandidateCapacity) return;
+      if (static_cast<int>(findings.accepted.size()) >= acceptLimit) return;
     }
     ++p;
   }

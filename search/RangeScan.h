@@ -15,7 +15,7 @@
 namespace wavelode {
 
 struct RangeFindings {
-  // In offset order; at most kCandidateCapacity, since no search keeps more.
+  // In offset order; at most the scan's acceptLimit.
   std::vector<Candidate> accepted;
   // The last block that passed the crossing test, -1 when none did.
   std::int64_t lastCrossing = -1;
@@ -34,9 +34,11 @@ class RangeScanner {
   // a walk of one 256-byte read per offset would: a block counts when its
   // read is whole and all of its bytes are nibbles, it crosses and it scores
   // kAcceptScore or more. Stops early at the end of the data or at the
-  // kCandidateCapacity-th acceptance. ReadAt is the only call made on
-  // `source`, so scanners on one source may run at once when its ReadAt can.
-  void Scan(ByteSource& source, std::int64_t from, std::int64_t to, RangeFindings& findings);
+  // `acceptLimit`-th acceptance (1 or more: the room left in the table).
+  // ReadAt is the only call made on `source`, so scanners on one source may
+  // run at once when its ReadAt can.
+  void Scan(ByteSource& source, std::int64_t from, std::int64_t to, int acceptLimit,
+            RangeFindings& findings);
 
  private:
   // The index of a crossing block from its waves' points: the repeat checks

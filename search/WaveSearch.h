@@ -39,8 +39,9 @@ struct SearchOptions {
   // Probe offsets covered by one read; any size from 1 gives the same results.
   std::int64_t windowOffsets = 256 * 1024;
   // Probe offsets one task walks; the walk reports its progress after each
-  // round of tasks. Any size from 1 gives the same results.
-  std::int64_t sliceOffsets = 4 * 1024 * 1024;
+  // round of slices (one slice with one worker, a few per worker with more).
+  // Any size from 1 gives the same results.
+  std::int64_t sliceOffsets = 2 * 1024 * 1024;
   // Runs a round's tasks at once; null: one task at a time on this thread.
   // With more than one worker, ReadAt of the source is called from several
   // threads at once.

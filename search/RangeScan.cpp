@@ -36,7 +36,9 @@ std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* 
 void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, int acceptLimit,
                         RangeFindings& findings) {
   findings.accepted.clear();
-  findings.lastCrossing = -1;
+  // Kept here and stored once at the end: the findings of neighbouring
+  // slices may share a cache line with these, and other threads write those.
+  std::int64_t lastCrossing = -1;
   findings.endedShort = false;
   std::uint8_t* const window = window_.data();
   std::int64_t windowStart = from;
@@ -122,17 +124,18 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
       coveredAt = p;
       for (int w = 0; w < kWaveCount; ++w) points += waves_.Points(p + w * kWaveLength);
     }
-    findings.lastCrossing = p;
+    lastCrossing = p;
     const std::int32_t score = points < kAcceptScore ? points : PrunedScore(points, block);
     if (score >= kAcceptScore) {
       Candidate& accepted = findings.accepted.emplace_back();
       accepted.position = static_cast<std::int32_t>(p);
       accepted.score = score;
       std::memcpy(accepted.samples.data(), block, kBlockSize);
-      if (static_cast<int>(findings.accepted.size()) >= acceptLimit) return;
+      if (static_cast<int>(findings.accepted.size()) >= acceptLimit) break;
     }
     ++p;
   }
+  findings.lastCrossing = lastCrossing;
 }
 
 }  // namespace wavelode

@@ -14,7 +14,8 @@
 
 namespace wavelode {
 
-struct RangeFindings {
+// A cache line to itself: scanners on other threads fill the neighbours.
+struct alignas(64) RangeFindings {
   // In offset order; at most the scan's acceptLimit.
   std::vector<Candidate> accepted;
   // The last block that passed the crossing test, -1 when none did.

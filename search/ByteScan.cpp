@@ -140,6 +140,13 @@ WAVELODE_AVX2 inline unsigned AnyNotHigh(const std::uint8_t* at) {
   return NotHigh(at) | NotHigh(at + 32) | NotHigh(at + 64) | NotHigh(at + 96);
 }
 
+// The compiler clears the upper register halves on return but not before a
+// tail call; SSE code run with them dirty is about twice as slow on some
+// processors, so the scans clear them before handing the tail on.
+WAVELODE_AVX2 inline void LeaveAvx() {
+  _mm256_zeroupper();
+}
+
 WAVELODE_AVX2 const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin,
                                                     const std::uint8_t* end) {
   while (end - begin >= 128 && !AnyAbove(end - 128, 15)) end -= 128;
@@ -147,6 +154,7 @@ WAVELODE_AVX2 const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin,
     end -= 32;
     if (const unsigned mask = Above(end, 15)) return end + HighestBit(mask);
   }
+  LeaveAvx();
   return sse2::FindLastNonNibble(begin, end);
 }
 
@@ -156,6 +164,7 @@ WAVELODE_AVX2 const std::uint8_t* FindFirstNotLow(const std::uint8_t* begin,
   for (; end - begin >= 32; begin += 32) {
     if (const unsigned mask = Above(begin, 7)) return begin + LowestBit(mask);
   }
+  LeaveAvx();
   return sse2::FindFirstNotLow(begin, end);
 }
 
@@ -165,6 +174,7 @@ WAVELODE_AVX2 const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin,
   for (; end - begin >= 32; begin += 32) {
     if (const unsigned mask = NotHigh(begin)) return begin + LowestBit(mask);
   }
+  LeaveAvx();
   return sse2::FindFirstNotHigh(begin, end);
 }
 

@@ -36,6 +36,9 @@ std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* 
 void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, int acceptLimit,
                         RangeFindings& findings) {
   findings.accepted.clear();
+  // Room for all at once: growing by steps would copy the records and touch
+  // fresh pages at every step; pages reserved but never filled cost nothing.
+  findings.accepted.reserve(static_cast<std::size_t>(acceptLimit));
   // Kept here and stored once at the end: the findings of neighbouring
   // slices may share a cache line with these, and other threads write those.
   std::int64_t lastCrossing = -1;

@@ -47,30 +47,37 @@ class Prefix : public ByteSource {
   std::int64_t size_;
 };
 
-using Search = SearchOutcome (*)(ByteSource&, CandidateTable&, SearchProgress*, TaskRunner*);
+// The fast search runs with options, the reference without.
+using Search = SearchOutcome (*)(ByteSource&, CandidateTable&, SearchProgress*,
+                                 const SearchOptions&);
 
 SearchOutcome Reference(ByteSource& source, CandidateTable& table, SearchProgress* progress,
-                        TaskRunner*) {
+                        const SearchOptions&) {
   return reference::SearchWaves(source, table, progress);
 }
 SearchOutcome Fast(ByteSource& source, CandidateTable& table, SearchProgress* progress,
-                   TaskRunner* runner) {
-  SearchOptions options;
-  options.runner = runner;
+                   const SearchOptions& options) {
   return SearchWaves(source, table, progress, options);
+}
+
+SearchOptions On(TaskRunner& runner, VectorUnit widestUnit = SearchOptions().widestVectorUnit) {
+  SearchOptions options;
+  options.runner = &runner;
+  options.widestVectorUnit = widestUnit;
+  return options;
 }
 
 // MB/s over the bytes walked (up to the block that filled the table, if one
 // did); the best of `runs` or more runs, run until a third of a second has
 // passed, so that short searches are not one scheduler slice's hostage.
-double Rate(Search search, ByteSource& source, CandidateTable& table, TaskRunner* runner,
+double Rate(Search search, ByteSource& source, CandidateTable& table, const SearchOptions& options,
             int runs = 3) {
   double best = 0;
   double spent = 0;
   for (int run = 0; run < 100 && (run < runs || spent < 0.3); ++run) {
     LastShown progress;
     const auto start = Clock::now();
-    search(source, table, &progress, runner);
+    search(source, table, &progress, options);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const bool full = table.entries[kCandidateCapacity - 1].score != 0;
     const double walked = full ? progress.last + 256.0 : static_cast<double>(source.Size());
@@ -94,6 +101,29 @@ double ReadCeiling(ByteSource& source) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::fprintf(stderr, "%s", small < 0 ? "?" : "");  // keeps the count alive
   return static_cast<double>(source.Size()) / kMB / seconds;
+}
+
+// How much a second thread can gain on this machine now: the same arithmetic
+// on two threads at once against one, best of five. About 2 on an idle
+// 2-core machine; near 1 when other programs hold the second core, and then
+// no search can gain from it either.
+double SecondCoreGain(ThreadRunner& one, ThreadRunner& two) {
+  auto spin = [](int) {
+    std::uint32_t x = 1;
+    for (int k = 0; k < 20000000; ++k) x = x * 1664525u + 1013904223u;
+    std::fprintf(stderr, "%s", x == 0 ? "?" : "");  // keeps the loop alive
+  };
+  auto seconds = [&](ThreadRunner& runner) {
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+      const auto start = Clock::now();
+      runner.RunAll(runner.Workers(), spin);
+      best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+  };
+  const double alone = seconds(one);
+  return 2 * alone / seconds(two);
 }
 
 constexpr const char* kPeakOption = "--search-only";
@@ -153,11 +183,16 @@ int main(int argc, char** argv) {
   auto reference = std::make_unique<CandidateTable>();
   auto fast = std::make_unique<CandidateTable>();
 
-  std::printf("%-14s %8s | %12s %10s %8s | %10s %6s | %10s %8s | %8s %5s\n", "corpus", "MiB",
+  const VectorUnit widest = WidestVectorUnit();
+  std::printf("second thread's gain on plain arithmetic before the run: %.2fx\n",
+              SecondCoreGain(one, two));
+  std::printf("byte scans on %s; the plain and SSE2 columns are fast 1T with narrower units\n\n",
+              VectorUnitName(widest));
+  std::printf("%-14s %5s | %10s %9s %7s | %9s %6s | %9s %8s | %8s %8s | %7s %4s\n", "corpus", "MiB",
               "reference", "fast 1T", "ratio", "fast 2T", "2T/1T", "read ceil", "1T/ceil",
-              "peak MB", "same");
-  std::printf("%-14s %8s | %12s %10s %8s | %10s %6s | %10s %8s | %8s %5s\n", "", "", "MB/s", "MB/s",
-              "", "MB/s", "", "MB/s", "", "", "");
+              "plain 1T", "SSE2 1T", "peak MB", "same");
+  std::printf("%-14s %5s | %10s %9s %7s | %9s %6s | %9s %8s | %8s %8s | %7s %4s\n", "", "", "MB/s",
+              "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "MB/s", "", "");
   for (const Corpus& corpus : corpora) {
     const auto path =
         std::filesystem::temp_directory_path() / ("wavelode-bench-" + std::to_string(getpid()) +
@@ -174,20 +209,26 @@ int main(int argc, char** argv) {
     const double ceiling = std::max({ReadCeiling(file), ReadCeiling(file), ReadCeiling(file)});
     // The reference walks a prefix of the same file: its whole would take hours.
     Prefix prefix(file, corpus.referenceSize);
-    const double referenceRate = Rate(Reference, prefix, *reference, nullptr, 1);
-    Fast(prefix, *fast, nullptr, &two);
+    const double referenceRate = Rate(Reference, prefix, *reference, SearchOptions(), 1);
+    Fast(prefix, *fast, nullptr, On(two));
     const bool same = SameTables(*reference, *fast);
-    const double oneThread = Rate(Fast, file, *fast, &one);
-    const double twoThreads = Rate(Fast, file, *fast, &two);
+    const double oneThread = Rate(Fast, file, *fast, On(one));
+    const double twoThreads = Rate(Fast, file, *fast, On(two));
+    const double plain = Rate(Fast, file, *fast, On(one, VectorUnit::kNone));
+    const double sse2 = Rate(Fast, file, *fast, On(one, VectorUnit::kSse2));
     const double peak = PeakMemory(path);
-    std::printf("%-14s %8lld | %12.2f %10.1f %7.0fx | %10.1f %5.2fx | %10.1f %7.0f%% | %8.1f %5s\n",
-                corpus.name.c_str(), static_cast<long long>(corpus.size / MiB), referenceRate,
-                oneThread, oneThread / referenceRate, twoThreads, twoThreads / oneThread, ceiling,
-                100 * oneThread / ceiling, peak, same ? "yes" : "NO");
+    std::printf(
+        "%-14s %5lld | %10.2f %9.1f %6.0fx | %9.1f %5.2fx | %9.1f %7.0f%% | %8.1f %8.1f | %7.1f "
+        "%4s\n",
+        corpus.name.c_str(), static_cast<long long>(corpus.size / MiB), referenceRate, oneThread,
+        oneThread / referenceRate, twoThreads, twoThreads / oneThread, ceiling,
+        100 * oneThread / ceiling, plain, sse2, peak, same ? "yes" : "NO");
     std::fflush(stdout);
     file.Close();
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
   }
+  std::printf("\nsecond thread's gain on plain arithmetic after the run: %.2fx\n",
+              SecondCoreGain(one, two));
   return 0;
 }

@@ -1,6 +1,6 @@
 // libFuzzer target: the fast search against the offset-by-offset reference on
-// any bytes, in the read window, slice and thread count the input's first
-// bytes choose, with a measured size that may disagree with the data.
+// any bytes, in the read window, slice, thread count and vector unit the
+// input's first bytes choose, with a measured size that may disagree with the data.
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -40,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.sliceOffsets = 1 + (data[2] | data[3] << 8) * (1 + (data[4] >> 4));
   ThreadRunner runner(1 + (data[4] & 3) % 3);
   options.runner = &runner;
+  static constexpr VectorUnit kUnits[] = {VectorUnit::kNone, VectorUnit::kSse2, VectorUnit::kAvx2,
+                                          VectorUnit::kAvx2};
+  options.widestVectorUnit = kUnits[(data[4] >> 2) & 3];
   // Sometimes the measured size cuts the data short or runs past it.
   const std::vector<std::uint8_t> bytes = Widen(data + 6, size - 6);
   const std::int64_t claimed = data[5] < 200

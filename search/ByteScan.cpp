@@ -1,5 +1,7 @@
-// Byte-class scans; the vector path tests sixteen bytes with one compare and
-// finds the matching byte from the compare's bit mask.
+// Byte-class scans; a vector path tests 16 or 32 bytes with one compare and
+// finds the matching byte from the compare's bit mask. The AVX2 path is
+// compiled for AVX2 function by function, so the rest of the program keeps
+// the baseline instruction set and runs wherever the baseline does.
 #include "search/ByteScan.h"
 
 #include <cstddef>
@@ -7,8 +9,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define WAVELODE_HAS_AVX2_PATH 1
+#define WAVELODE_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace wavelode {
+namespace {
 namespace plain {
 
 const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin, const std::uint8_t* end) {
@@ -31,8 +39,15 @@ const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin, const std::uint8
 
 }  // namespace plain
 
+inline int LowestBit(unsigned mask) {
+  return __builtin_ctz(mask);
+}
+inline int HighestBit(unsigned mask) {
+  return 31 - __builtin_clz(mask);
+}
+
 #if defined(__SSE2__)
-namespace {
+namespace sse2 {
 
 // Bytes are compared signed: flipping the sign bit first makes the signed
 // compare an unsigned one, so 128..255 count as large.
@@ -53,14 +68,6 @@ inline unsigned NotHigh(const std::uint8_t* at) {
   const __m128i high = _mm_cmpeq_epi8(masked, _mm_set1_epi8(0x08));
   return static_cast<unsigned>(~_mm_movemask_epi8(high)) & 0xFFFFu;
 }
-inline int LowestBit(unsigned mask) {
-  return __builtin_ctz(mask);
-}
-inline int HighestBit(unsigned mask) {
-  return 31 - __builtin_clz(mask);
-}
-
-}  // namespace
 
 // Long runs are taken 64 bytes per step, one branch for four compares; the
 // step that hits is then looked at 16 bytes at a time.
@@ -73,6 +80,11 @@ const std::uint8_t* FirstWhere(const std::uint8_t* begin, const std::uint8_t* en
     if (const unsigned mask = test(begin)) return begin + LowestBit(mask);
   }
   return nullptr;
+}
+
+// The bytes past the last whole 16 from begin.
+inline const std::uint8_t* Tail(const std::uint8_t* begin, const std::uint8_t* end) {
+  return begin + ((end - begin) & ~std::ptrdiff_t{15});
 }
 
 const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin, const std::uint8_t* end) {
@@ -89,24 +101,132 @@ const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin, const std::uint
 const std::uint8_t* FindFirstNotLow(const std::uint8_t* begin, const std::uint8_t* end) {
   const std::uint8_t* found =
       FirstWhere(begin, end, [](const std::uint8_t* at) { return Above(at, 7); });
-  return found ? found : plain::FindFirstNotLow(begin + ((end - begin) & ~std::ptrdiff_t{15}), end);
+  return found ? found : plain::FindFirstNotLow(Tail(begin, end), end);
 }
 
 const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin, const std::uint8_t* end) {
   const std::uint8_t* found = FirstWhere(begin, end, NotHigh);
-  return found ? found
-               : plain::FindFirstNotHigh(begin + ((end - begin) & ~std::ptrdiff_t{15}), end);
+  return found ? found : plain::FindFirstNotHigh(Tail(begin, end), end);
 }
-#else
-const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin, const std::uint8_t* end) {
-  return plain::FindLastNonNibble(begin, end);
-}
-const std::uint8_t* FindFirstNotLow(const std::uint8_t* begin, const std::uint8_t* end) {
-  return plain::FindFirstNotLow(begin, end);
-}
-const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin, const std::uint8_t* end) {
-  return plain::FindFirstNotHigh(begin, end);
-}
+
+}  // namespace sse2
 #endif
+
+#if defined(WAVELODE_HAS_AVX2_PATH)
+namespace avx2 {
+
+// The helpers carry the AVX2 target themselves so that they inline into the
+// scans (lambdas would not inherit it). Each scan takes 128 bytes per step,
+// then 32, and leaves the last 31 or fewer to the SSE2 scan.
+WAVELODE_AVX2 inline __m256i Load(const std::uint8_t* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+// Bit k set when byte k is above `limit`: the unsigned minimum with the
+// limit differs from the byte exactly then.
+WAVELODE_AVX2 inline unsigned Above(const std::uint8_t* at, std::uint8_t limit) {
+  const __m256i bytes = Load(at);
+  const __m256i capped = _mm256_min_epu8(bytes, _mm256_set1_epi8(static_cast<char>(limit)));
+  return ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(capped, bytes)));
+}
+WAVELODE_AVX2 inline unsigned NotHigh(const std::uint8_t* at) {
+  const __m256i masked = _mm256_and_si256(Load(at), _mm256_set1_epi8(static_cast<char>(0xF8)));
+  return ~static_cast<unsigned>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(masked, _mm256_set1_epi8(0x08))));
+}
+WAVELODE_AVX2 inline unsigned AnyAbove(const std::uint8_t* at, std::uint8_t limit) {
+  return Above(at, limit) | Above(at + 32, limit) | Above(at + 64, limit) | Above(at + 96, limit);
+}
+WAVELODE_AVX2 inline unsigned AnyNotHigh(const std::uint8_t* at) {
+  return NotHigh(at) | NotHigh(at + 32) | NotHigh(at + 64) | NotHigh(at + 96);
+}
+
+// The compiler clears the upper register halves on return but not before a
+// tail call; SSE code run with them dirty is about twice as slow on some
+// processors, so the scans clear them before handing the tail on.
+WAVELODE_AVX2 inline void LeaveAvx() {
+  _mm256_zeroupper();
+}
+
+WAVELODE_AVX2 const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin,
+                                                    const std::uint8_t* end) {
+  while (end - begin >= 128 && !AnyAbove(end - 128, 15)) end -= 128;
+  while (end - begin >= 32) {
+    end -= 32;
+    if (const unsigned mask = Above(end, 15)) return end + HighestBit(mask);
+  }
+  LeaveAvx();
+  return sse2::FindLastNonNibble(begin, end);
+}
+
+WAVELODE_AVX2 const std::uint8_t* FindFirstNotLow(const std::uint8_t* begin,
+                                                  const std::uint8_t* end) {
+  while (end - begin >= 128 && !AnyAbove(begin, 7)) begin += 128;
+  for (; end - begin >= 32; begin += 32) {
+    if (const unsigned mask = Above(begin, 7)) return begin + LowestBit(mask);
+  }
+  LeaveAvx();
+  return sse2::FindFirstNotLow(begin, end);
+}
+
+WAVELODE_AVX2 const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin,
+                                                   const std::uint8_t* end) {
+  while (end - begin >= 128 && !AnyNotHigh(begin)) begin += 128;
+  for (; end - begin >= 32; begin += 32) {
+    if (const unsigned mask = NotHigh(begin)) return begin + LowestBit(mask);
+  }
+  LeaveAvx();
+  return sse2::FindFirstNotHigh(begin, end);
+}
+
+bool ProcessorHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+
+}  // namespace avx2
+#endif
+
+}  // namespace
+
+VectorUnit WidestVectorUnit() {
+#if defined(WAVELODE_HAS_AVX2_PATH)
+  // The processor does not change while the program runs: asked once.
+  static const bool hasAvx2 = avx2::ProcessorHasAvx2();
+  if (hasAvx2) return VectorUnit::kAvx2;
+#endif
+#if defined(__SSE2__)
+  return VectorUnit::kSse2;
+#else
+  return VectorUnit::kNone;
+#endif
+}
+
+const char* VectorUnitName(VectorUnit unit) {
+  switch (unit) {
+    case VectorUnit::kSse2:
+      return "SSE2";
+    case VectorUnit::kAvx2:
+      return "AVX2";
+    case VectorUnit::kNone:
+      break;
+  }
+  return "plain";
+}
+
+ByteScans ScansOn(VectorUnit unit) {
+  if (unit > WidestVectorUnit()) unit = WidestVectorUnit();
+  switch (unit) {
+#if defined(WAVELODE_HAS_AVX2_PATH)
+    case VectorUnit::kAvx2:
+      return {avx2::FindLastNonNibble, avx2::FindFirstNotLow, avx2::FindFirstNotHigh};
+#endif
+#if defined(__SSE2__)
+    case VectorUnit::kSse2:
+      return {sse2::FindLastNonNibble, sse2::FindFirstNotLow, sse2::FindFirstNotHigh};
+#endif
+    default:
+      return {plain::FindLastNonNibble, plain::FindFirstNotLow, plain::FindFirstNotHigh};
+  }
+}
 
 }  // namespace wavelode

@@ -1,26 +1,40 @@
 // Scans over runs of source bytes for the first or last byte of a class: the
-// nibble test and the crossing test's skips, sixteen bytes at a time where
-// the target has SSE2, byte by byte otherwise (both paths are always built).
+// nibble test and the crossing test's skips, on the widest vector unit the
+// processor has (16 bytes a step with SSE2, 32 with AVX2), byte by byte
+// otherwise. Every unit's path is built where the compiler can build it and
+// can be picked by hand, so each is tested against the plain one.
 #pragma once
 
 #include <cstdint>
 
 namespace wavelode {
 
-// The last byte in [begin, end) above 15, or nullptr when all are nibbles.
-const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin, const std::uint8_t* end);
-// The first byte in [begin, end) of 8 or more (a high sample or a non-nibble),
-// or end.
-const std::uint8_t* FindFirstNotLow(const std::uint8_t* begin, const std::uint8_t* end);
-// The first byte in [begin, end) that is not a high sample 8..15, or end.
-const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin, const std::uint8_t* end);
+// Vector units the scans can use, narrowest first.
+enum class VectorUnit : std::uint8_t { kNone, kSse2, kAvx2 };
 
-// The same, byte by byte: the plain path, kept for targets without vector
-// units and as the yardstick of the vector one.
-namespace plain {
-const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin, const std::uint8_t* end);
-const std::uint8_t* FindFirstNotLow(const std::uint8_t* begin, const std::uint8_t* end);
-const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin, const std::uint8_t* end);
-}  // namespace plain
+// The widest unit that this build has code for and this processor runs.
+VectorUnit WidestVectorUnit();
+// "plain", "SSE2" or "AVX2".
+const char* VectorUnitName(VectorUnit unit);
+
+using ByteScanFunction = const std::uint8_t* (*)(const std::uint8_t* begin,
+                                                 const std::uint8_t* end);
+
+// One unit's scans:
+// - findLastNonNibble: the last byte in [begin, end) above 15, or nullptr
+//   when all are nibbles;
+// - findFirstNotLow: the first byte in [begin, end) of 8 or more (a high
+//   sample or a non-nibble), or end;
+// - findFirstNotHigh: the first byte in [begin, end) that is not a high
+//   sample 8..15, or end.
+struct ByteScans {
+  ByteScanFunction findLastNonNibble;
+  ByteScanFunction findFirstNotLow;
+  ByteScanFunction findFirstNotHigh;
+};
+
+// The scans on `unit`; a unit wider than WidestVectorUnit() gets the widest
+// one's, so the result is always safe to run.
+ByteScans ScansOn(VectorUnit unit);
 
 }  // namespace wavelode

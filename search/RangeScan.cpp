@@ -18,8 +18,9 @@
 
 namespace wavelode {
 
-RangeScanner::RangeScanner(std::int64_t windowOffsets)
+RangeScanner::RangeScanner(std::int64_t windowOffsets, VectorUnit widestUnit)
     : windowOffsets_(std::max<std::int64_t>(1, windowOffsets)),
+      scans_(ScansOn(widestUnit)),
       window_(static_cast<std::size_t>(windowOffsets_ + kBlockSize - 1)) {}
 
 std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* block) {
@@ -32,10 +33,15 @@ std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* 
   return score;
 }
 
-void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to,
+void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, int acceptLimit,
                         RangeFindings& findings) {
   findings.accepted.clear();
-  findings.lastCrossing = -1;
+  // Room for all at once: growing by steps would copy the records and touch
+  // fresh pages at every step; pages reserved but never filled cost nothing.
+  findings.accepted.reserve(static_cast<std::size_t>(acceptLimit));
+  // Kept here and stored once at the end: the findings of neighbouring
+  // slices may share a cache line with these, and other threads write those.
+  std::int64_t lastCrossing = -1;
   findings.endedShort = false;
   std::uint8_t* const window = window_.data();
   std::int64_t windowStart = from;
@@ -72,8 +78,11 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to,
       const std::uint8_t* bad =
           unknown + 1 == p + kBlockSize
               ? (IsNibble(block[kBlockSize - 1]) ? nullptr : block + kBlockSize - 1)
-              : FindLastNonNibble(window + (unknown - windowStart), block + kBlockSize);
+              : scans_.findLastNonNibble(window + (unknown - windowStart), block + kBlockSize);
       if (bad) {
+        // The scan saw only nibbles after the bad byte: the next probe starts
+        // there and need not look at them again.
+        nibblesEnd = p + kBlockSize;
         p = windowStart + (bad - window) + 1;
         continue;
       }
@@ -104,8 +113,8 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to,
     if (failed >= 0) {
       const std::uint8_t* wave = block + failed * kWaveLength;
       const std::uint8_t* other = side == WaveSide::kAllLow
-                                      ? FindFirstNotLow(wave + kWaveLength, held)
-                                      : FindFirstNotHigh(wave + kWaveLength, held);
+                                      ? scans_.findFirstNotLow(wave + kWaveLength, held)
+                                      : scans_.findFirstNotHigh(wave + kWaveLength, held);
       const std::int64_t otherAt = windowStart + (other - window);
       // Everything before the other side's first byte is a nibble as well.
       nibblesEnd = std::max(nibblesEnd, otherAt);
@@ -118,17 +127,18 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to,
       coveredAt = p;
       for (int w = 0; w < kWaveCount; ++w) points += waves_.Points(p + w * kWaveLength);
     }
-    findings.lastCrossing = p;
+    lastCrossing = p;
     const std::int32_t score = points < kAcceptScore ? points : PrunedScore(points, block);
     if (score >= kAcceptScore) {
       Candidate& accepted = findings.accepted.emplace_back();
       accepted.position = static_cast<std::int32_t>(p);
       accepted.score = score;
       std::memcpy(accepted.samples.data(), block, kBlockSize);
-      if (static_cast<int>(findings.accepted.size()) >= kCandidateCapacity) return;
+      if (static_cast<int>(findings.accepted.size()) >= acceptLimit) break;
     }
     ++p;
   }
+  findings.lastCrossing = lastCrossing;
 }
 
 }  // namespace wavelode

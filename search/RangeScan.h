@@ -7,14 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/ByteScan.h"
 #include "search/ByteSource.h"
 #include "search/CandidateTable.h"
 #include "search/SlidingWaves.h"
 
 namespace wavelode {
 
-struct RangeFindings {
-  // In offset order; at most kCandidateCapacity, since no search keeps more.
+// A cache line to itself: scanners on other threads fill the neighbours.
+struct alignas(64) RangeFindings {
+  // In offset order; at most the scan's acceptLimit.
   std::vector<Candidate> accepted;
   // The last block that passed the crossing test, -1 when none did.
   std::int64_t lastCrossing = -1;
@@ -25,16 +27,19 @@ struct RangeFindings {
 
 class RangeScanner {
  public:
-  // Each read covers up to `windowOffsets` (>= 1) probe offsets.
-  explicit RangeScanner(std::int64_t windowOffsets);
+  // Each read covers up to `windowOffsets` (>= 1) probe offsets; the byte
+  // scans use vector units up to `widestUnit`, as far as the processor has them.
+  RangeScanner(std::int64_t windowOffsets, VectorUnit widestUnit);
 
   // Probes the offsets from..to-1 of `source` in increasing order, exactly as
   // a walk of one 256-byte read per offset would: a block counts when its
   // read is whole and all of its bytes are nibbles, it crosses and it scores
   // kAcceptScore or more. Stops early at the end of the data or at the
-  // kCandidateCapacity-th acceptance. ReadAt is the only call made on
-  // `source`, so scanners on one source may run at once when its ReadAt can.
-  void Scan(ByteSource& source, std::int64_t from, std::int64_t to, RangeFindings& findings);
+  // `acceptLimit`-th acceptance (1 or more: the room left in the table).
+  // ReadAt is the only call made on `source`, so scanners on one source may
+  // run at once when its ReadAt can.
+  void Scan(ByteSource& source, std::int64_t from, std::int64_t to, int acceptLimit,
+            RangeFindings& findings);
 
  private:
   // The index of a crossing block from its waves' points: the repeat checks
@@ -42,6 +47,7 @@ class RangeScanner {
   static std::int32_t PrunedScore(std::int32_t points, const std::uint8_t* block);
 
   std::int64_t windowOffsets_;
+  ByteScans scans_;
   std::vector<std::uint8_t> window_;
   SlidingWaves waves_;
 };

@@ -1,9 +1,11 @@
 // The search driver: cuts the probe offsets into slices, has range scanners
-// walk them (a round of slices at once when a runner is given), and merges
-// their findings in offset order into the table, as one walk would have.
+// walk them (a round of slices shared out among the runner's workers when one
+// is given), and merges their findings in offset order into the table, as one
+// walk would have.
 #include "search/WaveSearch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -20,14 +22,10 @@ std::int64_t LowSigned32(std::int64_t size) {
   return low >= (std::int64_t{1} << 31) ? low - (std::int64_t{1} << 32) : low;
 }
 
-// One scanner and its findings per worker, made once per search.
-struct Worker {
-  explicit Worker(std::int64_t windowOffsets) : scanner(windowOffsets) {
-    findings.accepted.reserve(kCandidateCapacity);
-  }
-  RangeScanner scanner;
-  RangeFindings findings;
-};
+// With several workers, a round holds this many slices per worker, taken
+// one at a time by whichever worker is free: a worker that meets denser data
+// or gets less of the processor holds the others up by one slice at most.
+constexpr int kSlicesPerWorker = 4;
 
 }  // namespace
 
@@ -45,33 +43,43 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
   const std::int64_t slice = std::max<std::int64_t>(1, options.sliceOffsets);
   const int workerCount = options.runner ? std::max(1, options.runner->Workers()) : 1;
 
+  const int roundSlices = workerCount > 1 ? workerCount * kSlicesPerWorker : 1;
   // Made as rounds first need them: a small source never pays for a second.
-  std::vector<std::unique_ptr<Worker>> workers;
+  std::vector<std::unique_ptr<RangeScanner>> scanners;
+  std::vector<RangeFindings> found(static_cast<std::size_t>(roundSlices));
 
   std::int64_t lastCrossing = -1;
   bool full = false;
   bool ended = false;  // a slice's read came back short: the data ends there
   for (std::int64_t roundStart = 0; roundStart < probeEnd && !full && !ended;) {
-    const int tasks = static_cast<int>(
-        std::min<std::int64_t>(workerCount, (probeEnd - roundStart + slice - 1) / slice));
-    while (static_cast<int>(workers.size()) < tasks)
-      workers.push_back(std::make_unique<Worker>(options.windowOffsets));
+    const int slices = static_cast<int>(
+        std::min<std::int64_t>(roundSlices, (probeEnd - roundStart + slice - 1) / slice));
+    const int tasks = std::min(workerCount, slices);
+    while (static_cast<int>(scanners.size()) < tasks)
+      scanners.push_back(
+          std::make_unique<RangeScanner>(options.windowOffsets, options.widestVectorUnit));
+    // No slice can bring in more than the table still takes.
+    const int room = kCandidateCapacity - table.count;
+    std::atomic<int> nextSlice{0};
     auto scan = [&](int k) {
-      const std::int64_t from = roundStart + k * slice;
-      Worker& worker = *workers[static_cast<std::size_t>(k)];
-      worker.scanner.Scan(source, from, std::min(probeEnd, from + slice), worker.findings);
+      RangeScanner& scanner = *scanners[static_cast<std::size_t>(k)];
+      for (int s = nextSlice++; s < slices; s = nextSlice++) {
+        const std::int64_t from = roundStart + s * slice;
+        scanner.Scan(source, from, std::min(probeEnd, from + slice), room,
+                     found[static_cast<std::size_t>(s)]);
+      }
     };
     if (tasks > 1) {
       options.runner->RunAll(tasks, scan);
     } else {
       scan(0);
     }
-    roundStart = std::min(probeEnd, roundStart + tasks * slice);
+    roundStart = std::min(probeEnd, roundStart + slices * slice);
 
     // In slice order: the acceptance that fills the table ends the walk
     // there, and it is then also the last block shown.
-    for (int k = 0; k < tasks && !full; ++k) {
-      const RangeFindings& findings = workers[static_cast<std::size_t>(k)]->findings;
+    for (int k = 0; k < slices && !full; ++k) {
+      const RangeFindings& findings = found[static_cast<std::size_t>(k)];
       for (const Candidate& accepted : findings.accepted) {
         table.entries[table.count++] = accepted;
         if (table.count >= kCandidateCapacity) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "search/ByteScan.h"
 #include "search/ByteSource.h"
 #include "search/CandidateTable.h"
 #include "search/TaskRunner.h"
@@ -38,12 +39,16 @@ struct SearchOptions {
   // Probe offsets covered by one read; any size from 1 gives the same results.
   std::int64_t windowOffsets = 256 * 1024;
   // Probe offsets one task walks; the walk reports its progress after each
-  // round of tasks. Any size from 1 gives the same results.
-  std::int64_t sliceOffsets = 4 * 1024 * 1024;
+  // round of slices (one slice with one worker, a few per worker with more).
+  // Any size from 1 gives the same results.
+  std::int64_t sliceOffsets = 2 * 1024 * 1024;
   // Runs a round's tasks at once; null: one task at a time on this thread.
   // With more than one worker, ReadAt of the source is called from several
   // threads at once.
   TaskRunner* runner = nullptr;
+  // The widest vector unit the byte scans may use, as far as the processor
+  // has it; narrower ones give the same results.
+  VectorUnit widestVectorUnit = VectorUnit::kAvx2;
 };
 
 // Clears `table`, walks `source` from offset 0 and fills the table; stops at

@@ -1,5 +1,6 @@
-// The vector byte scans and symmetry points against their plain loops, on
-// every length and start up to a few vector widths, with the hit anywhere.
+// The vector byte scans (each unit) and symmetry points against their plain
+// loops, on every length and start up to a few vector widths, with the hit
+// anywhere.
 #include "search/ByteScan.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,13 @@
 namespace wavelode {
 namespace {
 
-using Scan = const std::uint8_t* (*)(const std::uint8_t*, const std::uint8_t*);
+// Which of a unit's scans a case runs.
+using Pick = ByteScanFunction ByteScans::*;
 
 struct ScanCase {
   std::string name;
-  Scan fast;
-  Scan plain;
+  VectorUnit unit;
+  Pick scan;
   std::uint8_t fill;  // bytes that never match
   std::uint8_t hit;   // a byte that matches
 };
@@ -27,18 +29,22 @@ class ByteScanTest : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(ByteScanTest, AgreesWithThePlainLoop) {
   const ScanCase& c = GetParam();
-  std::vector<std::uint8_t> bytes(200, c.fill);
-  for (std::size_t begin = 0; begin < 20; ++begin) {
+  if (c.unit > WidestVectorUnit())
+    GTEST_SKIP() << "this processor has no " << VectorUnitName(c.unit);
+  const ByteScanFunction fast = ScansOn(c.unit).*c.scan;
+  const ByteScanFunction plain = ScansOn(VectorUnit::kNone).*c.scan;
+  ASSERT_NE(fast, plain) << "the unit's own scan";
+  std::vector<std::uint8_t> bytes(300, c.fill);
+  for (std::size_t begin = 0; begin < 40; ++begin) {
     for (std::size_t end = begin; end <= bytes.size(); ++end) {
       const auto* b = bytes.data() + begin;
       const auto* e = bytes.data() + end;
-      ASSERT_EQ(c.fast(b, e), c.plain(b, e)) << "no hit, bytes " << begin << ".." << end;
+      ASSERT_EQ(fast(b, e), plain(b, e)) << "no hit, bytes " << begin << ".." << end;
       // One or two hits anywhere inside and just outside the range.
       for (std::size_t at = begin > 0 ? begin - 1 : 0; at < end + 1 && at < bytes.size(); at += 7) {
         bytes[at] = c.hit;
         bytes[(at * 5) % bytes.size()] = c.hit;
-        ASSERT_EQ(c.fast(b, e), c.plain(b, e))
-            << "hit at " << at << ", bytes " << begin << ".." << end;
+        ASSERT_EQ(fast(b, e), plain(b, e)) << "hit at " << at << ", bytes " << begin << ".." << end;
         bytes[at] = c.fill;
         bytes[(at * 5) % bytes.size()] = c.fill;
       }
@@ -46,16 +52,36 @@ TEST_P(ByteScanTest, AgreesWithThePlainLoop) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scans, ByteScanTest,
-    testing::Values(
-        ScanCase{"LastNonNibble", FindLastNonNibble, plain::FindLastNonNibble, 15, 16},
-        ScanCase{"LastNonNibbleHighBit", FindLastNonNibble, plain::FindLastNonNibble, 0, 0x80},
-        ScanCase{"FirstNotLowHigh", FindFirstNotLow, plain::FindFirstNotLow, 7, 8},
-        ScanCase{"FirstNotLowOrdinary", FindFirstNotLow, plain::FindFirstNotLow, 0, 0xF3},
-        ScanCase{"FirstNotHighLow", FindFirstNotHigh, plain::FindFirstNotHigh, 8, 7},
-        ScanCase{"FirstNotHighOrdinary", FindFirstNotHigh, plain::FindFirstNotHigh, 15, 16}),
-    [](const testing::TestParamInfo<ScanCase>& info) { return info.param.name; });
+// Every scan on every vector unit, with bytes that sit on each class's edges.
+std::vector<ScanCase> ScanCases() {
+  struct Edge {
+    const char* name;
+    Pick scan;
+    std::uint8_t fill;
+    std::uint8_t hit;
+  };
+  const Edge edges[] = {
+      {"LastNonNibble", &ByteScans::findLastNonNibble, 15, 16},
+      {"LastNonNibbleHighBit", &ByteScans::findLastNonNibble, 0, 0x80},
+      {"FirstNotLowHigh", &ByteScans::findFirstNotLow, 7, 8},
+      {"FirstNotLowOrdinary", &ByteScans::findFirstNotLow, 0, 0xF3},
+      {"FirstNotHighLow", &ByteScans::findFirstNotHigh, 8, 7},
+      {"FirstNotHighOrdinary", &ByteScans::findFirstNotHigh, 15, 16},
+      {"FirstNotHighTop", &ByteScans::findFirstNotHigh, 8, 0x88},
+  };
+  std::vector<ScanCase> cases;
+  for (const VectorUnit unit : {VectorUnit::kSse2, VectorUnit::kAvx2}) {
+    for (const Edge& edge : edges)
+      cases.push_back(
+          {std::string(VectorUnitName(unit)) + edge.name, unit, edge.scan, edge.fill, edge.hit});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, ByteScanTest, testing::ValuesIn(ScanCases()),
+                         [](const testing::TestParamInfo<ScanCase>& info) {
+                           return info.param.name;
+                         });
 
 // Pair sums over the whole 0..30 range, and few-level waves that sit on the
 // table's edges (b = 0, 1, 2, 13, 14, 15).

@@ -20,21 +20,25 @@ namespace {
 using test::DifferentialCase;
 
 // Read windows from one offset up, slices that cut blocks, runs and skips
-// anywhere, and rounds of one to three tasks on threads.
+// anywhere, rounds of one to three tasks on threads, and byte scans on each
+// vector unit (the widest the processor has unless named).
 struct Layout {
   std::int64_t windowOffsets;
   std::int64_t sliceOffsets;
   int workers;
+  VectorUnit widestUnit = SearchOptions().widestVectorUnit;
 };
 constexpr Layout kLayouts[] = {
     {SearchOptions().windowOffsets, SearchOptions().sliceOffsets, 1},
+    {SearchOptions().windowOffsets, SearchOptions().sliceOffsets, 1, VectorUnit::kNone},
+    {SearchOptions().windowOffsets, SearchOptions().sliceOffsets, 2, VectorUnit::kSse2},
     {1, 1, 1},
     {1, 300, 2},
     {7, 1000, 3},
     {256, 256, 2},
     {4096, 65536 + 255, 2},
     {SearchOptions().windowOffsets, 777, 2},
-    {SearchOptions().windowOffsets, 40000, 3},
+    {SearchOptions().windowOffsets, 40000, 3, VectorUnit::kNone},
 };
 
 class SearchDifferentialTest : public testing::TestWithParam<DifferentialCase> {};
@@ -49,7 +53,7 @@ TEST_P(SearchDifferentialTest, MatchesReferenceSearch) {
   for (const Layout& layout : kLayouts) {
     SCOPED_TRACE("window " + std::to_string(layout.windowOffsets) + ", slice " +
                  std::to_string(layout.sliceOffsets) + ", workers " +
-                 std::to_string(layout.workers));
+                 std::to_string(layout.workers) + ", up to " + VectorUnitName(layout.widestUnit));
     auto actualTable = std::make_unique<CandidateTable>();
     test::RecordingProgress actualShown;
     // Stale contents from an earlier search must not survive.
@@ -60,6 +64,7 @@ TEST_P(SearchDifferentialTest, MatchesReferenceSearch) {
     options.windowOffsets = layout.windowOffsets;
     options.sliceOffsets = layout.sliceOffsets;
     options.runner = &runner;
+    options.widestVectorUnit = layout.widestUnit;
 
     const auto source = GetParam().make();
     const SearchOutcome actual = SearchWaves(*source, *actualTable, &actualShown, options);

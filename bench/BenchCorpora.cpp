@@ -1,11 +1,12 @@
-// Corpus makers: real binaries from /usr/lib in path order, zeros, a mix of
-// pages, 0/15 noise and uniform 4-bit noise. Pseudo-random parts come from a
-// fixed-seed generator so every run searches the same bytes.
+// Corpus makers: real binaries from /usr/lib in path order, zeros, a constant
+// small level, a mix of pages, 0/15 noise and uniform 4-bit noise. Pseudo-random
+// parts come from a fixed-seed generator so every run searches the same bytes.
 #include "bench/BenchCorpora.h"
 
 #include <algorithm>
 #include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace wavelode::bench {
@@ -90,6 +91,12 @@ bool WriteCorpus(const Corpus& corpus, const std::filesystem::path& path) {
     RealBinaries(out, corpus.size);
   } else if (corpus.name == "zeros") {
     Pages(out, corpus.size, 1, [](std::mt19937&) { return 0; });
+  } else if (corpus.name == "constant 0x07") {
+    // A fill of one small level: every byte a nibble, no wave ever crossing.
+    const std::string page(kPage, '\x07');
+    for (std::int64_t at = 0; at < corpus.size; at += kPage)
+      out.write(page.data(),
+                static_cast<std::streamsize>(std::min<std::int64_t>(kPage, corpus.size - at)));
   } else if (corpus.name == "30% mix") {
     // 30 % of the pages small-valued, in equal shares of the four kinds.
     Pages(out, corpus.size, 2, [](std::mt19937& random) {

@@ -175,8 +175,8 @@ int main(int argc, char** argv) {
   constexpr std::int64_t MiB = 1 << 20;
   const Corpus corpora[] = {
       {"real binaries", 100 * MiB, 4 * MiB}, {"zeros", 512 * MiB, 1 * MiB},
-      {"30% mix", 32 * MiB, 2 * MiB},        {"0/15 noise", 32 * MiB, MiB / 2},
-      {"random 4-bit", 1 * MiB, 1 * MiB},
+      {"constant 0x07", 256 * MiB, 1 * MiB}, {"30% mix", 32 * MiB, 2 * MiB},
+      {"0/15 noise", 32 * MiB, MiB / 2},     {"random 4-bit", 1 * MiB, 1 * MiB},
   };
   ThreadRunner one(1);
   ThreadRunner two(2);

@@ -6,13 +6,13 @@
 
 #include <cstddef>
 
+#include "search/VectorTarget.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(WAVELODE_HAS_AVX2_PATH)
 #include <immintrin.h>
-#define WAVELODE_HAS_AVX2_PATH 1
-#define WAVELODE_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace wavelode {
@@ -25,6 +25,11 @@ const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin, const std::uint
     if (*end > 15) return end;
   }
   return nullptr;
+}
+
+const std::uint8_t* FindFirstNonNibble(const std::uint8_t* begin, const std::uint8_t* end) {
+  while (begin != end && *begin <= 15) ++begin;
+  return begin;
 }
 
 const std::uint8_t* FindFirstNotLow(const std::uint8_t* begin, const std::uint8_t* end) {
@@ -98,6 +103,12 @@ const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin, const std::uint
   return plain::FindLastNonNibble(begin, end);
 }
 
+const std::uint8_t* FindFirstNonNibble(const std::uint8_t* begin, const std::uint8_t* end) {
+  const std::uint8_t* found =
+      FirstWhere(begin, end, [](const std::uint8_t* at) { return Above(at, 15); });
+  return found ? found : plain::FindFirstNonNibble(Tail(begin, end), end);
+}
+
 const std::uint8_t* FindFirstNotLow(const std::uint8_t* begin, const std::uint8_t* end) {
   const std::uint8_t* found =
       FirstWhere(begin, end, [](const std::uint8_t* at) { return Above(at, 7); });
@@ -158,12 +169,26 @@ WAVELODE_AVX2 const std::uint8_t* FindLastNonNibble(const std::uint8_t* begin,
   return sse2::FindLastNonNibble(begin, end);
 }
 
+// The first byte above `limit`, or null when the whole steps hold none.
+WAVELODE_AVX2 inline const std::uint8_t* FirstAbove(const std::uint8_t*& begin,
+                                                    const std::uint8_t* end, std::uint8_t limit) {
+  while (end - begin >= 128 && !AnyAbove(begin, limit)) begin += 128;
+  for (; end - begin >= 32; begin += 32) {
+    if (const unsigned mask = Above(begin, limit)) return begin + LowestBit(mask);
+  }
+  return nullptr;
+}
+
+WAVELODE_AVX2 const std::uint8_t* FindFirstNonNibble(const std::uint8_t* begin,
+                                                     const std::uint8_t* end) {
+  if (const std::uint8_t* found = FirstAbove(begin, end, 15)) return found;
+  LeaveAvx();
+  return sse2::FindFirstNonNibble(begin, end);
+}
+
 WAVELODE_AVX2 const std::uint8_t* FindFirstNotLow(const std::uint8_t* begin,
                                                   const std::uint8_t* end) {
-  while (end - begin >= 128 && !AnyAbove(begin, 7)) begin += 128;
-  for (; end - begin >= 32; begin += 32) {
-    if (const unsigned mask = Above(begin, 7)) return begin + LowestBit(mask);
-  }
+  if (const std::uint8_t* found = FirstAbove(begin, end, 7)) return found;
   LeaveAvx();
   return sse2::FindFirstNotLow(begin, end);
 }
@@ -218,14 +243,17 @@ ByteScans ScansOn(VectorUnit unit) {
   switch (unit) {
 #if defined(WAVELODE_HAS_AVX2_PATH)
     case VectorUnit::kAvx2:
-      return {avx2::FindLastNonNibble, avx2::FindFirstNotLow, avx2::FindFirstNotHigh};
+      return {avx2::FindLastNonNibble, avx2::FindFirstNonNibble, avx2::FindFirstNotLow,
+              avx2::FindFirstNotHigh};
 #endif
 #if defined(__SSE2__)
     case VectorUnit::kSse2:
-      return {sse2::FindLastNonNibble, sse2::FindFirstNotLow, sse2::FindFirstNotHigh};
+      return {sse2::FindLastNonNibble, sse2::FindFirstNonNibble, sse2::FindFirstNotLow,
+              sse2::FindFirstNotHigh};
 #endif
     default:
-      return {plain::FindLastNonNibble, plain::FindFirstNotLow, plain::FindFirstNotHigh};
+      return {plain::FindLastNonNibble, plain::FindFirstNonNibble, plain::FindFirstNotLow,
+              plain::FindFirstNotHigh};
   }
 }
 

@@ -23,12 +23,14 @@ using ByteScanFunction = const std::uint8_t* (*)(const std::uint8_t* begin,
 // One unit's scans:
 // - findLastNonNibble: the last byte in [begin, end) above 15, or nullptr
 //   when all are nibbles;
+// - findFirstNonNibble: the first byte in [begin, end) above 15, or end;
 // - findFirstNotLow: the first byte in [begin, end) of 8 or more (a high
 //   sample or a non-nibble), or end;
 // - findFirstNotHigh: the first byte in [begin, end) that is not a high
 //   sample 8..15, or end.
 struct ByteScans {
   ByteScanFunction findLastNonNibble;
+  ByteScanFunction findFirstNonNibble;
   ByteScanFunction findFirstNotLow;
   ByteScanFunction findFirstNotHigh;
 };

@@ -1,12 +1,17 @@
 // The range walk. Every skip in it passes over offsets whose blocks provably
 // fail a test, so the blocks that reach the index are exactly those the
 // offset-by-offset walk would score:
-// - a non-nibble byte at b fails every block that contains it: go to b + 1;
+// - a non-nibble byte at b fails every block that contains it: go to b + 1,
+//   and from there look at one 32-byte chunk in seven for one of nibbles
+//   only, since every block of nibbles holds seven whole chunks in a row;
 // - wave w of block p lying all on one side of the midline, up to the first
 //   byte h from there on that is not on that side, fails every block whose
 //   wave w lies inside [p + 32 w, h): go to h - 31 - 32 w;
 // - the repeat checks only take points away, so a block whose eight wave
 //   points sum below the threshold is rejected without them.
+// A block that crosses starts a stretch of neighbours taken 32 at a time:
+// their wave points come in batches and their sums answer the crossing test
+// and the threshold at once, until a batch ends on a block that fails.
 #include "search/RangeScan.h"
 
 #include <algorithm>
@@ -16,12 +21,91 @@
 #include "search/WaveBlock.h"
 #include "search/WaveSearch.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace wavelode {
+namespace {
+
+constexpr int kChunk = 32;
+// Whole chunks of a fixed grid that any run of kBlockSize bytes holds.
+constexpr int kChunksInBlock = kBlockSize / kChunk - 1;
+// Blocks evaluated together in a crossing stretch: one bit each in a mask.
+constexpr int kBlockBatch = 32;
+// The batch of wave starts reads this far past the last start it needs.
+constexpr int kWindowSlack = 2 * kWaveStartBatch;
+constexpr std::int64_t kPage = 4096;
+
+inline std::uint64_t Load8(const std::uint8_t* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+inline bool AllNibbles(const std::uint8_t* chunk) {
+  return ((Load8(chunk) | Load8(chunk + 8) | Load8(chunk + 16) | Load8(chunk + 24)) &
+          0xF0F0F0F0F0F0F0F0ull) == 0;
+}
+
+// The eight waves' points of each block in a batch, and one bit per block
+// for the crossing test and for reaching kAcceptScore before the repeats.
+struct BatchSums {
+  std::int16_t sums[kBlockBatch];
+  std::uint32_t crossing;
+  std::uint32_t reaching;
+};
+
+// `points` holds the wave starts of blocks 0..31 and the 224 after. Sums of
+// eight waves lie within 16-bit range when the waves have nibbles only; the
+// others' bits are dropped by the caller.
+inline void SumBlocks(const std::int16_t* points, BatchSums& out) {
+#if defined(__SSE2__)
+  auto load = [](const std::int16_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  __m128i crosses[4];
+  __m128i reaches[4];
+  for (int v = 0; v < 4; ++v) {
+    const std::int16_t* const first = points + 8 * v;
+    __m128i sum = load(first);
+    for (int w = 1; w < kWaveCount; ++w) sum = _mm_add_epi16(sum, load(first + w * kWaveLength));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.sums + 8 * v), sum);
+    crosses[v] = _mm_cmpgt_epi16(sum, _mm_set1_epi16(kSomeWaveNotCrossing));
+    reaches[v] = _mm_cmpgt_epi16(sum, _mm_set1_epi16(kAcceptScore - 1));
+  }
+  auto bits = [](const __m128i* flags) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(flags[0], flags[1]))) |
+           static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(flags[2], flags[3]))) << 16;
+  };
+  out.crossing = bits(crosses);
+  out.reaching = bits(reaches);
+#else
+  out.crossing = out.reaching = 0;
+  for (int i = 0; i < kBlockBatch; ++i) {
+    std::int32_t sum = 0;
+    for (int w = 0; w < kWaveCount; ++w) sum += points[i + w * kWaveLength];
+    out.sums[i] = static_cast<std::int16_t>(sum);
+    out.crossing |= static_cast<std::uint32_t>(sum > kSomeWaveNotCrossing) << i;
+    out.reaching |= static_cast<std::uint32_t>(sum >= kAcceptScore) << i;
+  }
+#endif
+}
+
+inline int HighestBit(std::uint32_t mask) {
+  return 31 - __builtin_clz(mask);
+}
+
+}  // namespace
 
 RangeScanner::RangeScanner(std::int64_t windowOffsets, VectorUnit widestUnit)
     : windowOffsets_(std::max<std::int64_t>(1, windowOffsets)),
       scans_(ScansOn(widestUnit)),
-      window_(static_cast<std::size_t>(windowOffsets_ + kBlockSize - 1)) {}
+      waveStartPoints_(WaveStartPointsOn(widestUnit)),
+      buffer_(static_cast<std::size_t>(kPage + kPage - 1 + windowOffsets_ + kBlockSize - 1 +
+                                       kWindowSlack)),
+      window_(buffer_.data() + (kPage - reinterpret_cast<std::uintptr_t>(buffer_.data()) % kPage)) {
+}
 
 std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* block) {
   std::int32_t score = points;
@@ -31,6 +115,50 @@ std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* 
     }
   }
   return score;
+}
+
+RangeScanner::NibbleRun RangeScanner::FindNibbleRun(const std::uint8_t* from,
+                                                    const std::uint8_t* held) const {
+  const std::uint8_t* const window = window_;
+  for (;;) {
+    const std::uint8_t* chunk = window + ((from - window + kChunk - 1) / kChunk) * kChunk;
+    for (; held - chunk >= kChunk; chunk += kChunksInBlock * kChunk) {
+      if (!AllNibbles(chunk)) continue;
+      // The seven chunks of a block around this one take in the third
+      // chunk before it or the third after it.
+      const bool after = held - chunk >= 4 * kChunk && AllNibbles(chunk + 3 * kChunk);
+      const bool before = chunk - from >= 3 * kChunk && AllNibbles(chunk - 3 * kChunk);
+      if (after || before) break;
+    }
+    if (held - chunk < kChunk) {
+      // Every block that ends inside the window holds a chunk looked at.
+      const std::uint8_t* const past = std::max(from, held - (kBlockSize - 1));
+      return {past, past};
+    }
+    // The chunk looked at before this one holds a byte above 15, unless this
+    // is the first one.
+    const std::uint8_t* const lowest = std::max(from, chunk - kChunksInBlock * kChunk);
+    const std::uint8_t* const bad = scans_.findLastNonNibble(lowest, chunk);
+    const std::uint8_t* const start = bad ? bad + 1 : lowest;
+    const std::uint8_t* const limit = std::min(held, start + kBlockSize);
+    const std::uint8_t* const end = scans_.findFirstNonNibble(chunk + kChunk, limit);
+    if (end == limit) return {start, end};
+    from = end + 1;
+  }
+}
+
+void RangeScanner::CoverWaveStarts(std::int64_t from, std::int64_t through,
+                                   const std::uint8_t* window, std::int64_t windowStart) {
+  if (from < pointsBase_ || from > pointsEnd_) pointsBase_ = pointsEnd_ = from;
+  if (through + kWaveStartBatch - pointsBase_ > kPointsCapacity) {
+    // Starts before `from` are done with: the walk only moves on.
+    std::memmove(points_, points_ + (from - pointsBase_),
+                 static_cast<std::size_t>(pointsEnd_ - from) * sizeof points_[0]);
+    pointsBase_ = from;
+  }
+  for (; pointsEnd_ < through; pointsEnd_ += kWaveStartBatch) {
+    waveStartPoints_(window + (pointsEnd_ - windowStart), points_ + (pointsEnd_ - pointsBase_));
+  }
 }
 
 void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, int acceptLimit,
@@ -43,27 +171,27 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
   // slices may share a cache line with these, and other threads write those.
   std::int64_t lastCrossing = -1;
   findings.endedShort = false;
-  std::uint8_t* const window = window_.data();
+  std::uint8_t* const window = window_;
   std::int64_t windowStart = from;
   std::int64_t windowEnd = from;  // one past the last byte held
   // Bytes from p up to here are known nibbles: a probe scans only the bytes
   // that entered its block since.
   std::int64_t nibblesEnd = from;
-  // The sliding wave state holds the waves of the block probed here, so the
-  // block one further needs one more wave only.
-  std::int64_t coveredAt = -2;
   std::int64_t p = from;
+  bool full = false;
 
-  while (p < to) {
+  while (p < to && !full) {
     if (p + kBlockSize > windowEnd) {
       // A window that arrives short means the data ends there, exactly where
       // a block-sized read at this offset would have come back short.
-      const std::int64_t wanted = std::min<std::int64_t>(windowOffsets_, to - p) + kBlockSize - 1;
-      windowStart = p;
-      windowEnd =
-          p + static_cast<std::int64_t>(source.ReadAt(p, window, static_cast<std::size_t>(wanted)));
-      waves_.Forget();
-      coveredAt = -2;
+      // Reads start on a page boundary of the source, so that the system
+      // copies whole pages to whole pages.
+      windowStart = p - p % kPage;
+      const std::int64_t wanted =
+          p - windowStart + std::min<std::int64_t>(windowOffsets_, to - p) + kBlockSize - 1;
+      windowEnd = windowStart + static_cast<std::int64_t>(source.ReadAt(
+                                    windowStart, window, static_cast<std::size_t>(wanted)));
+      pointsBase_ = pointsEnd_ = -1;
       if (p + kBlockSize > windowEnd) {
         findings.endedShort = true;
         break;
@@ -74,41 +202,24 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
 
     if (nibblesEnd < p + kBlockSize) {
       const std::int64_t unknown = std::max(nibblesEnd, p);
-      // Walking on by one byte brings in one byte: no scan call for it.
       const std::uint8_t* bad =
-          unknown + 1 == p + kBlockSize
-              ? (IsNibble(block[kBlockSize - 1]) ? nullptr : block + kBlockSize - 1)
-              : scans_.findLastNonNibble(window + (unknown - windowStart), block + kBlockSize);
+          scans_.findLastNonNibble(window + (unknown - windowStart), block + kBlockSize);
       if (bad) {
-        // The scan saw only nibbles after the bad byte: the next probe starts
-        // there and need not look at them again.
-        nibblesEnd = p + kBlockSize;
-        p = windowStart + (bad - window) + 1;
+        const NibbleRun next = FindNibbleRun(bad + 1, held);
+        p = windowStart + (next.start - window);
+        nibblesEnd = windowStart + (next.knownEnd - window);
         continue;
       }
       nibblesEnd = p + kBlockSize;
     }
 
-    // One new wave when the previous offset was covered, and the sum of the
-    // eight waves' points answers the crossing test; else each wave is read
-    // afresh, stopping at the first that fails.
-    const bool sliding = coveredAt == p - 1;
-    std::int32_t points = 0;
-    if (sliding) {
-      waves_.Cover(p, block);
-      coveredAt = p;
-      for (int w = 0; w < kWaveCount; ++w) points += waves_.Points(p + w * kWaveLength);
-    }
+    // The crossing test wave by wave: a wave on one side tells how far the
+    // blocks after this one fail as well.
     int failed = -1;
     WaveSide side = WaveSide::kCrosses;
-    if (!sliding || points <= SlidingWaves::kSomeWaveNotCrossing) {
-      for (int w = 0; w < kWaveCount; ++w) {
-        side = sliding ? waves_.Side(p + w * kWaveLength) : SideOf(block + w * kWaveLength);
-        if (side != WaveSide::kCrosses) {
-          failed = w;
-          break;
-        }
-      }
+    for (int w = 0; w < kWaveCount && failed < 0; ++w) {
+      side = SideOf(block + w * kWaveLength);
+      if (side != WaveSide::kCrosses) failed = w;
     }
     if (failed >= 0) {
       const std::uint8_t* wave = block + failed * kWaveLength;
@@ -122,21 +233,47 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
       continue;
     }
 
-    if (!sliding) {
-      waves_.Cover(p, block);
-      coveredAt = p;
-      for (int w = 0; w < kWaveCount; ++w) points += waves_.Points(p + w * kWaveLength);
+    // Block p crosses: take it and its neighbours a batch at a time, as long
+    // as their bytes are nibbles and each batch's last block crosses.
+    for (;;) {
+      const std::int64_t wanted = std::min(p + kBlockBatch + kBlockSize - 1, windowEnd);
+      if (nibblesEnd < wanted) {
+        const std::uint8_t* bad = scans_.findFirstNonNibble(window + (nibblesEnd - windowStart),
+                                                            window + (wanted - windowStart));
+        nibblesEnd = windowStart + (bad - window);
+      }
+      const int count = static_cast<int>(
+          std::min({std::int64_t{kBlockBatch}, nibblesEnd - (kBlockSize - 1) - p, to - p}));
+      if (count <= 0) break;  // the next probe finds out why
+      CoverWaveStarts(p, p + count + kBlockSize - kWaveLength, window, windowStart);
+      BatchSums batch;
+      SumBlocks(points_ + (p - pointsBase_), batch);
+      std::uint32_t crossing = batch.crossing;
+      std::uint32_t reaching = batch.reaching;
+      const std::uint32_t counted = count == 32 ? ~0u : (1u << count) - 1;
+      crossing &= counted;
+      reaching &= counted;
+      for (; reaching != 0; reaching &= reaching - 1) {
+        const int i = __builtin_ctz(reaching);
+        const std::uint8_t* const at = window + (p + i - windowStart);
+        const std::int32_t score = PrunedScore(batch.sums[i], at);
+        if (score < kAcceptScore) continue;
+        Candidate& accepted = findings.accepted.emplace_back();
+        accepted.position = static_cast<std::int32_t>(p + i);
+        accepted.score = score;
+        std::memcpy(accepted.samples.data(), at, kBlockSize);
+        if (static_cast<int>(findings.accepted.size()) >= acceptLimit) {
+          // The walk stops on this block: later ones in the batch are never probed.
+          crossing &= (i == 31 ? ~0u : (2u << i) - 1);
+          full = true;
+          break;
+        }
+      }
+      if (crossing != 0) lastCrossing = p + HighestBit(crossing);
+      if (full) break;
+      p += count;
+      if (count < kBlockBatch || (crossing >> (count - 1)) == 0) break;
     }
-    lastCrossing = p;
-    const std::int32_t score = points < kAcceptScore ? points : PrunedScore(points, block);
-    if (score >= kAcceptScore) {
-      Candidate& accepted = findings.accepted.emplace_back();
-      accepted.position = static_cast<std::int32_t>(p);
-      accepted.score = score;
-      std::memcpy(accepted.samples.data(), block, kBlockSize);
-      if (static_cast<int>(findings.accepted.size()) >= acceptLimit) break;
-    }
-    ++p;
   }
   findings.lastCrossing = lastCrossing;
 }

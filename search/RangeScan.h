@@ -10,7 +10,7 @@
 #include "search/ByteScan.h"
 #include "search/ByteSource.h"
 #include "search/CandidateTable.h"
-#include "search/SlidingWaves.h"
+#include "search/WaveStartPoints.h"
 
 namespace wavelode {
 
@@ -42,14 +42,34 @@ class RangeScanner {
             RangeFindings& findings);
 
  private:
+  struct NibbleRun {
+    const std::uint8_t* start;     // no block before it is all nibbles
+    const std::uint8_t* knownEnd;  // bytes from start up to here are nibbles
+  };
+  // The first block from `from` on whose bytes are all nibbles, with
+  // knownEnd one block further; or, where the window (ending at `held`) does
+  // not hold that much, the first place such a block may start.
+  NibbleRun FindNibbleRun(const std::uint8_t* from, const std::uint8_t* held) const;
+
+  // Makes the points of the waves starting at from..through-1 available at
+  // points_[x - pointsBase_]; `window` holds the source from windowStart.
+  void CoverWaveStarts(std::int64_t from, std::int64_t through, const std::uint8_t* window,
+                       std::int64_t windowStart);
+
   // The index of a crossing block from its waves' points: the repeat checks
   // stop once it is below kAcceptScore, so only an accepted score is exact.
   static std::int32_t PrunedScore(std::int32_t points, const std::uint8_t* block);
 
   std::int64_t windowOffsets_;
   ByteScans scans_;
-  std::vector<std::uint8_t> window_;
-  SlidingWaves waves_;
+  WaveStartPointsFunction waveStartPoints_;
+  std::vector<std::uint8_t> buffer_;
+  std::uint8_t* window_;  // in buffer_, on a page boundary
+  // Points of the wave starts pointsBase_ .. pointsEnd_ - 1 in this window.
+  static constexpr int kPointsCapacity = 1024;
+  std::int16_t points_[kPointsCapacity] = {};
+  std::int64_t pointsBase_ = -1;
+  std::int64_t pointsEnd_ = -1;
 };
 
 }  // namespace wavelode

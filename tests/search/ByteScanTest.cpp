@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "search/SlidingWaves.h"
+#include "search/WaveStartPoints.h"
 
 namespace wavelode {
 namespace {
@@ -63,6 +63,8 @@ std::vector<ScanCase> ScanCases() {
   const Edge edges[] = {
       {"LastNonNibble", &ByteScans::findLastNonNibble, 15, 16},
       {"LastNonNibbleHighBit", &ByteScans::findLastNonNibble, 0, 0x80},
+      {"FirstNonNibble", &ByteScans::findFirstNonNibble, 15, 16},
+      {"FirstNonNibbleHighBit", &ByteScans::findFirstNonNibble, 0, 0x80},
       {"FirstNotLowHigh", &ByteScans::findFirstNotLow, 7, 8},
       {"FirstNotLowOrdinary", &ByteScans::findFirstNotLow, 0, 0xF3},
       {"FirstNotHighLow", &ByteScans::findFirstNotHigh, 8, 7},

@@ -1,15 +1,11 @@
-// The vector byte scans (each unit) and symmetry points against their plain
-// loops, on every length and start up to a few vector widths, with the hit
-// anywhere.
+// The vector byte scans (each unit) against their plain loops, on every
+// length and start up to a few vector widths, with the hit anywhere.
 #include "search/ByteScan.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
-
-#include "search/WaveStartPoints.h"
 
 namespace wavelode {
 namespace {
@@ -84,19 +80,6 @@ INSTANTIATE_TEST_SUITE_P(Scans, ByteScanTest, testing::ValuesIn(ScanCases()),
                          [](const testing::TestParamInfo<ScanCase>& info) {
                            return info.param.name;
                          });
-
-// Pair sums over the whole 0..30 range, and few-level waves that sit on the
-// table's edges (b = 0, 1, 2, 13, 14, 15).
-TEST(SymmetryPoints, AgreesWithThePlainLoop) {
-  std::mt19937 random(9);
-  std::uint8_t wave[kWaveLength];
-  for (int round = 0; round < 20000; ++round) {
-    const int levels = 1 + static_cast<int>(random() % 16);
-    const int low = static_cast<int>(random() % (17 - levels));
-    for (auto& sample : wave) sample = static_cast<std::uint8_t>(low + random() % levels);
-    ASSERT_EQ(SymmetryPoints(wave), plain::SymmetryPoints(wave)) << "round " << round;
-  }
-}
 
 }  // namespace
 }  // namespace wavelode

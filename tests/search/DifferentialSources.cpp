@@ -79,6 +79,34 @@ ByteVector Patchwork(std::uint32_t seed, std::size_t size, int quietWeight = 1) 
   return bytes;
 }
 
+// Runs of nibbles a little shorter and longer than a block, each holding an
+// accepted block from its start, between ordinary bytes and short runs of
+// nibbles, at every alignment: the walk looks at only some of the bytes
+// between runs and must find each run that holds a whole block.
+ByteVector RunsNearBlockLength(std::uint32_t seed, std::size_t size) {
+  std::mt19937 random(seed);
+  const ByteVector accepted = Bytes(BlockScoring(200));
+  const std::size_t lengths[] = {255, 256, 257, 263, 288, 289, 300, 511};
+  ByteVector bytes;
+  while (bytes.size() < size) {
+    const std::size_t gap = 1 + random() % 70;
+    for (std::size_t k = 0; k < gap; ++k)
+      bytes.push_back(static_cast<std::uint8_t>(16 + random() % 240));
+    if (random() % 3 == 0) {
+      // A short run of nibbles that only looks like the start of a long one.
+      const std::size_t length = 32 + random() % 224;
+      for (std::size_t k = 0; k < length; ++k)
+        bytes.push_back(static_cast<std::uint8_t>(random() % 16));
+      continue;
+    }
+    const std::size_t length = lengths[random() % std::size(lengths)];
+    for (std::size_t k = 0; k < length; ++k)
+      bytes.push_back(k < accepted.size() ? accepted[k] : static_cast<std::uint8_t>(random() % 16));
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
 ByteVector WithByteAt(ByteVector bytes, std::size_t at, std::uint8_t value) {
   bytes.at(at) = value;
   return bytes;
@@ -133,6 +161,10 @@ std::vector<DifferentialCase> DifferentialSources() {
   for (std::size_t at : {kSeam - 256, kSeam - 2, kSeam - 1, kSeam, kSeam + 1}) {
     add("OutOfRangeByteAt" + std::to_string(at),
         InMemory([at] { return WithByteAt(MostlyLow(3, kSeam + 3000, 0.05, 0.0), at, 0xC3); }));
+  }
+  for (std::uint32_t s = 1; s <= 3; ++s) {
+    add("RunsNearBlockLength" + std::to_string(s),
+        InMemory([s] { return RunsNearBlockLength(s, 2 * kSeam); }));
   }
   for (std::uint32_t s = 1; s <= 6; ++s) {
     add("Patchwork" + std::to_string(s), InMemory([s] { return Patchwork(s, 150000); }));

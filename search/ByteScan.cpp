@@ -144,11 +144,22 @@ WAVELODE_AVX2 inline unsigned NotHigh(const std::uint8_t* at) {
   return ~static_cast<unsigned>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(masked, _mm256_set1_epi8(0x08))));
 }
-WAVELODE_AVX2 inline unsigned AnyAbove(const std::uint8_t* at, std::uint8_t limit) {
-  return Above(at, limit) | Above(at + 32, limit) | Above(at + 64, limit) | Above(at + 96, limit);
+// Whether any of 128 bytes is above `limit`, one less than a power of two:
+// exactly then the bytes ORed together have a bit above it.
+WAVELODE_AVX2 inline bool AnyAbove(const std::uint8_t* at, std::uint8_t limit) {
+  const __m256i any = _mm256_or_si256(_mm256_or_si256(Load(at), Load(at + 32)),
+                                      _mm256_or_si256(Load(at + 64), Load(at + 96)));
+  return !_mm256_testz_si256(any, _mm256_set1_epi8(static_cast<char>(~limit)));
 }
-WAVELODE_AVX2 inline unsigned AnyNotHigh(const std::uint8_t* at) {
-  return NotHigh(at) | NotHigh(at + 32) | NotHigh(at + 64) | NotHigh(at + 96);
+// Whether any of 128 bytes lies outside 8..15: some byte lacks bit 3, or
+// some byte has a bit above it.
+WAVELODE_AVX2 inline bool AnyNotHigh(const std::uint8_t* at) {
+  const __m256i a = Load(at), b = Load(at + 32), c = Load(at + 64), d = Load(at + 96);
+  const __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d));
+  const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+  const __m256i eight = _mm256_set1_epi8(0x08);
+  return !_mm256_testc_si256(all, eight) ||
+         !_mm256_testz_si256(any, _mm256_set1_epi8(static_cast<char>(0xF0)));
 }
 
 // The compiler clears the upper register halves on return but not before a

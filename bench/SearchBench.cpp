@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kMB = 1e6;
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 class LastShown : public SearchProgress {
  public:
@@ -67,22 +72,38 @@ SearchOptions On(TaskRunner& runner, VectorUnit widestUnit = SearchOptions().wid
   return options;
 }
 
-// MB/s over the bytes walked (up to the block that filled the table, if one
-// did); the best of `runs` or more runs, run until a third of a second has
-// passed, so that short searches are not one scheduler slice's hostage.
+// MB/s of one search over the bytes walked (up to the block that filled
+// the table, if one did).
+double OneRun(Search search, ByteSource& source, CandidateTable& table,
+              const SearchOptions& options) {
+  LastShown progress;
+  const auto start = Clock::now();
+  search(source, table, &progress, options);
+  const double seconds = Seconds(start);
+  const bool full = table.entries[kCandidateCapacity - 1].score != 0;
+  const double walked = full ? progress.last + 256.0 : static_cast<double>(source.Size());
+  return walked / kMB / seconds;
+}
+
+// The best of `runs` or more runs, run until a third of a second has passed,
+// so that short searches are not one scheduler slice's hostage.
 double Rate(Search search, ByteSource& source, CandidateTable& table, const SearchOptions& options,
             int runs = 3) {
   double best = 0;
-  double spent = 0;
-  for (int run = 0; run < 100 && (run < runs || spent < 0.3); ++run) {
-    LastShown progress;
-    const auto start = Clock::now();
-    search(source, table, &progress, options);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const bool full = table.entries[kCandidateCapacity - 1].score != 0;
-    const double walked = full ? progress.last + 256.0 : static_cast<double>(source.Size());
-    best = std::max(best, walked / kMB / seconds);
-    spent += seconds;
+  const auto start = Clock::now();
+  for (int run = 0; run < 100 && (run < runs || Seconds(start) < 0.3); ++run)
+    best = std::max(best, OneRun(search, source, table, options));
+  return best;
+}
+
+// Each measure once per round, in turn, for at least five rounds and a
+// second: the speed of a shared machine changes from moment to moment, and
+// figures put side by side must come from the same moments. The best of each.
+std::vector<double> TurnAbout(const std::vector<std::function<double()>>& measures) {
+  std::vector<double> best(measures.size(), 0.0);
+  const auto start = Clock::now();
+  for (int round = 0; round < 1000 && (round < 5 || Seconds(start) < 1.0); ++round) {
+    for (std::size_t k = 0; k < measures.size(); ++k) best[k] = std::max(best[k], measures[k]());
   }
   return best;
 }
@@ -98,7 +119,7 @@ double ReadCeiling(ByteSource& source) {
     at += static_cast<std::int64_t>(got);
     if (got < chunk.size()) break;
   }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = Seconds(start);
   std::fprintf(stderr, "%s", small < 0 ? "?" : "");  // keeps the count alive
   return static_cast<double>(source.Size()) / kMB / seconds;
 }
@@ -118,7 +139,7 @@ double SecondCoreGain(ThreadRunner& one, ThreadRunner& two) {
     for (int run = 0; run < 5; ++run) {
       const auto start = Clock::now();
       runner.RunAll(runner.Workers(), spin);
-      best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+      best = std::min(best, Seconds(start));
     }
     return best;
   };
@@ -194,6 +215,10 @@ int main(int argc, char** argv) {
   std::printf("%-14s %5s | %10s %9s %7s | %9s %6s | %9s %8s | %8s %8s | %7s %4s\n", "", "", "MB/s",
               "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "MB/s", "", "");
   for (const Corpus& corpus : corpora) {
+    // Arguments, when given, pick corpora by the start of their names.
+    bool picked = argc == 1;
+    for (int k = 1; k < argc; ++k) picked = picked || corpus.name.rfind(argv[k], 0) == 0;
+    if (!picked) continue;
     const auto path =
         std::filesystem::temp_directory_path() / ("wavelode-bench-" + std::to_string(getpid()) +
                                                   "-" + std::to_string(&corpus - corpora) + ".bin");
@@ -206,16 +231,23 @@ int main(int argc, char** argv) {
       std::printf("%-14s cannot open: %s\n", corpus.name.c_str(), opened.reason.c_str());
       continue;
     }
-    const double ceiling = std::max({ReadCeiling(file), ReadCeiling(file), ReadCeiling(file)});
     // The reference walks a prefix of the same file: its whole would take hours.
     Prefix prefix(file, corpus.referenceSize);
     const double referenceRate = Rate(Reference, prefix, *reference, SearchOptions(), 1);
     Fast(prefix, *fast, nullptr, On(two));
     const bool same = SameTables(*reference, *fast);
-    const double oneThread = Rate(Fast, file, *fast, On(one));
-    const double twoThreads = Rate(Fast, file, *fast, On(two));
-    const double plain = Rate(Fast, file, *fast, On(one, VectorUnit::kNone));
-    const double sse2 = Rate(Fast, file, *fast, On(one, VectorUnit::kSse2));
+    const std::vector<double> rates = TurnAbout({
+        [&] { return OneRun(Fast, file, *fast, On(one)); },
+        [&] { return OneRun(Fast, file, *fast, On(two)); },
+        [&] { return ReadCeiling(file); },
+        [&] { return OneRun(Fast, file, *fast, On(one, VectorUnit::kNone)); },
+        [&] { return OneRun(Fast, file, *fast, On(one, VectorUnit::kSse2)); },
+    });
+    const double oneThread = rates[0];
+    const double twoThreads = rates[1];
+    const double ceiling = rates[2];
+    const double plain = rates[3];
+    const double sse2 = rates[4];
     const double peak = PeakMemory(path);
     std::printf(
         "%-14s %5lld | %10.2f %9.1f %6.0fx | %9.1f %5.2fx | %9.1f %7.0f%% | %8.1f %8.1f | %7.1f "

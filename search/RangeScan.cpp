@@ -122,26 +122,29 @@ RangeScanner::NibbleRun RangeScanner::FindNibbleRun(const std::uint8_t* from,
   const std::uint8_t* const window = window_;
   for (;;) {
     const std::uint8_t* chunk = window + ((from - window + kChunk - 1) / kChunk) * kChunk;
+    const std::uint8_t* first = chunk;  // of the chunks of nibbles in a row around it
     for (; held - chunk >= kChunk; chunk += kChunksInBlock * kChunk) {
       if (!AllNibbles(chunk)) continue;
-      // The seven chunks of a block around this one take in the third
-      // chunk before it or the third after it.
-      const bool after = held - chunk >= 4 * kChunk && AllNibbles(chunk + 3 * kChunk);
-      const bool before = chunk - from >= 3 * kChunk && AllNibbles(chunk - 3 * kChunk);
-      if (after || before) break;
+      // A block of nibbles holds this chunk among seven whole ones in a row.
+      const std::uint8_t* last = chunk;
+      first = chunk;
+      while (last - first < (kChunksInBlock - 1) * kChunk && held - last >= 2 * kChunk &&
+             AllNibbles(last + kChunk))
+        last += kChunk;
+      while (last - first < (kChunksInBlock - 1) * kChunk && first - from >= kChunk &&
+             AllNibbles(first - kChunk))
+        first -= kChunk;
+      if (last - first == (kChunksInBlock - 1) * kChunk) break;
     }
     if (held - chunk < kChunk) {
       // Every block that ends inside the window holds a chunk looked at.
       const std::uint8_t* const past = std::max(from, held - (kBlockSize - 1));
       return {past, past};
     }
-    // The chunk looked at before this one holds a byte above 15, unless this
-    // is the first one.
-    const std::uint8_t* const lowest = std::max(from, chunk - kChunksInBlock * kChunk);
-    const std::uint8_t* const bad = scans_.findLastNonNibble(lowest, chunk);
-    const std::uint8_t* const start = bad ? bad + 1 : lowest;
+    const std::uint8_t* const bad = scans_.findLastNonNibble(from, first);
+    const std::uint8_t* const start = bad ? bad + 1 : from;
     const std::uint8_t* const limit = std::min(held, start + kBlockSize);
-    const std::uint8_t* const end = scans_.findFirstNonNibble(chunk + kChunk, limit);
+    const std::uint8_t* const end = scans_.findFirstNonNibble(first, limit);
     if (end == limit) return {start, end};
     from = end + 1;
   }

@@ -25,7 +25,8 @@ struct alignas(64) RangeFindings {
   bool endedShort = false;
 };
 
-class RangeScanner {
+// A cache line of its own: scanners on other threads sit next to it.
+class alignas(64) RangeScanner {
  public:
   // Each read covers up to `windowOffsets` (>= 1) probe offsets; the byte
   // scans use vector units up to `widestUnit`, as far as the processor has them.

@@ -96,13 +96,13 @@ double Rate(Search search, ByteSource& source, CandidateTable& table, const Sear
   return best;
 }
 
-// Each measure once per round, in turn, for at least five rounds and a
-// second: the speed of a shared machine changes from moment to moment, and
+// Each measure once per round, in turn, for at least seven rounds and two
+// seconds: the speed of a shared machine changes from moment to moment, and
 // figures put side by side must come from the same moments. The best of each.
 std::vector<double> TurnAbout(const std::vector<std::function<double()>>& measures) {
   std::vector<double> best(measures.size(), 0.0);
   const auto start = Clock::now();
-  for (int round = 0; round < 1000 && (round < 5 || Seconds(start) < 1.0); ++round) {
+  for (int round = 0; round < 1000 && (round < 7 || Seconds(start) < 2.0); ++round) {
     for (std::size_t k = 0; k < measures.size(); ++k) best[k] = std::max(best[k], measures[k]());
   }
   return best;

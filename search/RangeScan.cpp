@@ -19,11 +19,8 @@
 
 #include "search/ByteScan.h"
 #include "search/WaveBlock.h"
+#include "search/VectorTarget.h"
 #include "search/WaveSearch.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace wavelode {
 namespace {

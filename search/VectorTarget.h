@@ -1,9 +1,18 @@
 // Whether this compiler can build AVX2 functions beside code for the
-// baseline instruction set, and the attribute that marks them. Code so marked
-// runs only after WidestVectorUnit() has said the processor has AVX2.
+// baseline instruction set, the attribute that marks them, and the intrinsics
+// of the units the build can use. Code so marked runs only after
+// WidestVectorUnit() has said the processor has AVX2.
 #pragma once
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #define WAVELODE_HAS_AVX2_PATH 1
 #define WAVELODE_AVX2 __attribute__((target("avx2")))
+#endif
+
+#if defined(WAVELODE_HAS_AVX2_PATH)
+#include <immintrin.h>
 #endif

@@ -10,13 +10,6 @@
 
 #include "search/VectorTarget.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(WAVELODE_HAS_AVX2_PATH)
-#include <immintrin.h>
-#endif
-
 namespace wavelode {
 namespace {
 

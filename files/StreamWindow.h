@@ -25,7 +25,8 @@ class ForwardReader {
 // kStreamLookBack bytes before the end of the furthest read so far. The
 // search keeps it with room to spare: each of its reads starts on a page
 // boundary (4096 bytes) at most a page and a block before where the previous
-// one ended, and never earlier than the previous one started. Memory held: kStreamLookBack plus the longest read.
+// one ended, and never earlier than the previous one started. Memory held:
+// kStreamLookBack plus the longest read.
 constexpr std::int64_t kStreamLookBack = 64 * 1024;
 
 class StreamWindow {

@@ -31,6 +31,9 @@ class alignas(64) RangeScanner {
   // Each read covers up to `windowOffsets` (>= 1) probe offsets; the byte
   // scans use vector units up to `widestUnit`, as far as the processor has them.
   RangeScanner(std::int64_t windowOffsets, VectorUnit widestUnit);
+  // window_ points into buffer_: a copy would share its source's window.
+  RangeScanner(const RangeScanner&) = delete;
+  RangeScanner& operator=(const RangeScanner&) = delete;
 
   // Probes the offsets from..to-1 of `source` in increasing order, exactly as
   // a walk of one 256-byte read per offset would: a block counts when its

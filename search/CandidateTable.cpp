@@ -7,8 +7,9 @@
 
 namespace wavelode {
 
-void ClearCandidates(CandidateTable& table) {
-  for (Candidate& entry : table.entries) {
+void ClearCandidates(CandidateTable& table, int from) {
+  for (int i = std::max(from, 0); i < kCandidateCapacity; ++i) {
+    Candidate& entry = table.entries[i];
     entry.position = 0;
     entry.score = 0;
     entry.samples.fill(0);
@@ -44,15 +45,49 @@ void InsertCandidate(CandidateTable& table, std::int32_t position, std::int32_t 
   if (table.count < kCandidateCapacity) StoreCandidate(table, table.count, position, score, block);
 }
 
-void RankCandidates(CandidateTable& table) {
-  const int count = std::clamp<int>(table.count, 0, kCandidateCapacity);
-  // from[k]: the index whose record belongs at k. Stable, so equal scores
-  // keep index order.
-  std::int16_t from[kCandidateCapacity];
+namespace {
+
+// Scores that span fewer values than this are ordered by counting: accepted
+// blocks score from 200 to a few hundred, and a count per value is cheaper
+// than comparing thousands of entries.
+constexpr std::int64_t kCountedScoreSpan = 1024;
+
+// from[k]: the index whose record belongs at k, by score, highest first.
+// Stable, so equal scores keep index order.
+void OrderByScore(const CandidateTable& table, int count, std::int16_t* from) {
+  if (count == 0) return;
+  std::int32_t lowest = table.entries[0].score;
+  std::int32_t highest = lowest;
+  for (int k = 1; k < count; ++k) {
+    lowest = std::min(lowest, table.entries[k].score);
+    highest = std::max(highest, table.entries[k].score);
+  }
+  if (std::int64_t{highest} - lowest < kCountedScoreSpan) {
+    // next[r]: where the next entry r places below the highest score goes.
+    std::int16_t next[kCountedScoreSpan] = {};
+    for (int k = 0; k < count; ++k) ++next[highest - table.entries[k].score];
+    std::int16_t place = 0;
+    for (std::int16_t& slot : next) {
+      const std::int16_t entries = slot;
+      slot = place;
+      place = static_cast<std::int16_t>(place + entries);
+    }
+    for (int k = 0; k < count; ++k)
+      from[next[highest - table.entries[k].score]++] = static_cast<std::int16_t>(k);
+    return;
+  }
   for (int k = 0; k < count; ++k) from[k] = static_cast<std::int16_t>(k);
   std::stable_sort(from, from + count, [&](std::int16_t a, std::int16_t b) {
     return table.entries[a].score > table.entries[b].score;
   });
+}
+
+}  // namespace
+
+void RankCandidates(CandidateTable& table) {
+  const int count = std::clamp<int>(table.count, 0, kCandidateCapacity);
+  std::int16_t from[kCandidateCapacity];
+  OrderByScore(table, count, from);
   // Follow each cycle of the order once, holding its first record aside;
   // placed entries are marked by from[k] = k.
   for (int start = 0; start < count; ++start) {

@@ -25,8 +25,9 @@ struct CandidateTable {
   std::int32_t current;  // index of the candidate on show
 };
 
-// Zeroes position, score and samples of every entry; leaves count and current.
-void ClearCandidates(CandidateTable& table);
+// Zeroes position, score and samples of every entry from `from` on; leaves
+// count and current.
+void ClearCandidates(CandidateTable& table, int from = 0);
 // entries[i] = (position, score, copy of block). Caller keeps 0 <= i < capacity.
 void StoreCandidate(CandidateTable& table, int i, std::int32_t position, std::int32_t score,
                     const std::uint8_t* block);

@@ -31,9 +31,9 @@ constexpr int kSlicesPerWorker = 4;
 
 SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgress* progress,
                           const SearchOptions& options) {
+  // Entries are cleared at the end, from the first one the walk did not fill.
   table.count = 0;
   table.current = 0;
-  ClearCandidates(table);
   SearchOutcome outcome;
 
   // Offset 0 is probed whenever a whole block can be read there; every later
@@ -97,6 +97,7 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
       progress->ShowPosition(static_cast<std::int32_t>(roundStart));
   }
   outcome.found = table.count > 0;
+  ClearCandidates(table, table.count);
   RankCandidates(table);
   if (progress && lastCrossing >= 0)
     progress->ShowPosition(static_cast<std::int32_t>(lastCrossing));

@@ -37,7 +37,7 @@ struct SearchOutcome {
 
 struct SearchOptions {
   // Probe offsets covered by one read; any size from 1 gives the same results.
-  std::int64_t windowOffsets = 256 * 1024;
+  std::int64_t windowOffsets = 512 * 1024;
   // Probe offsets one task walks; the walk reports its progress after each
   // round of slices (one slice with one worker, a few per worker with more).
   // Any size from 1 gives the same results.

@@ -32,9 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A source with two candidates, one in each of the first two read windows
-// of the search (64 KiB apart), so that reads after the first matter.
-// Longer than one read window of the search (256 KiB of offsets), so that a
-// second read is needed.
+// of the search (512 KiB of offsets each), so that reads after the first
+// matter.
 Bytes TwoWindowSource() {
   return WithBlocks(600000, {{1000, RotatedRamps(3)}, {550000, RotatedRamps(4)}});
 }

@@ -1,4 +1,5 @@
-// Ranked insertion into the candidate table: order, ties, bounds and copies.
+// Ranked insertion into the candidate table and ranking after the fact:
+// order, ties, bounds and copies.
 #include "search/CandidateTable.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,19 @@ TEST_P(InsertionTest, RanksByScoreKeepingInsertionOrderOnTies) {
   ExpectSamplesFollowEntries(*table);
 }
 
+// Stored as they come and ranked at the end, as the search does: the same
+// order as inserting one by one.
+TEST_P(InsertionTest, RankingStoredEntriesGivesTheInsertionOrder) {
+  auto table = EmptyTable();
+  for (const auto& [position, score] : GetParam().inserted) {
+    const WaveBlock block = MarkedBlock(position);
+    StoreCandidate(*table, table->count++, position, score, block.data());
+  }
+  RankCandidates(*table);
+  EXPECT_EQ(Contents(*table), GetParam().expected);
+  ExpectSamplesFollowEntries(*table);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sequences, InsertionTest,
     testing::Values(
@@ -82,7 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
                       {{1, 400}, {2, 300}, {3, 300}}},
         InsertionCase{"NegativeScoresCompareSigned",
                       {{1, -5}, {2, 7}, {3, -700}},
-                      {{2, 7}, {1, -5}, {3, -700}}}),
+                      {{2, 7}, {1, -5}, {3, -700}}},
+        InsertionCase{"ScoresThatSpanThousands",
+                      {{1, -5000}, {2, 7000}, {3, 200}, {4, 7000}, {5, -5000}, {6, 1023}},
+                      {{2, 7000}, {4, 7000}, {6, 1023}, {3, 200}, {1, -5000}, {5, -5000}}},
+        InsertionCase{"ScoresThatSpanExactlyTheCountedRange",
+                      {{1, 200}, {2, 1223}, {3, 200}, {4, 1222}, {5, 1223}},
+                      {{2, 1223}, {5, 1223}, {4, 1222}, {1, 200}, {3, 200}}},
+        InsertionCase{
+            "EqualScoresOnly", {{3, 250}, {1, 250}, {2, 250}}, {{3, 250}, {1, 250}, {2, 250}}}),
     [](const testing::TestParamInfo<InsertionCase>& info) { return info.param.name; });
 
 TEST(ShiftCandidatesDown, LeavesTableAloneWhenIndexIsNotInUse) {

@@ -17,5 +17,16 @@
 #endif
 
 #if defined(WAVELODE_HAS_AVX2_PATH)
+#if defined(__GNUC__) && !defined(__clang__)
+// Some GCC 12 builds (the mingw-w64 one among them) warn about the deliberately
+// undefined merge operand inside the AVX-512 intrinsics once they are inlined
+// (GCC bug 105593). The warning points into the intrinsics headers, so it is
+// silenced where they are included: only here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
+#else
+#include <immintrin.h>
+#endif
 #endif

@@ -207,8 +207,9 @@ int main(int argc, char** argv) {
   const VectorUnit widest = WidestVectorUnit();
   std::printf("second thread's gain on plain arithmetic before the run: %.2fx\n",
               SecondCoreGain(one, two));
-  std::printf("byte scans on %s; the plain and SSE2 columns are fast 1T with narrower units\n\n",
-              VectorUnitName(widest));
+  std::printf(
+      "vector units up to %s; the plain and SSE2 columns are fast 1T with narrower units\n\n",
+      VectorUnitName(widest));
   std::printf("%-14s %5s | %10s %9s %7s | %9s %6s | %9s %8s | %8s %8s | %7s %4s\n", "corpus", "MiB",
               "reference", "fast 1T", "ratio", "fast 2T", "2T/1T", "read ceil", "1T/ceil",
               "plain 1T", "SSE2 1T", "peak MB", "same");

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ThreadRunner runner(1 + (data[4] & 3) % 3);
   options.runner = &runner;
   static constexpr VectorUnit kUnits[] = {VectorUnit::kNone, VectorUnit::kSse2, VectorUnit::kAvx2,
-                                          VectorUnit::kAvx2};
+                                          VectorUnit::kAvx512};
   options.widestVectorUnit = kUnits[(data[4] >> 2) & 3];
   // Sometimes the measured size cuts the data short or runs past it.
   const std::vector<std::uint8_t> bytes = Widen(data + 6, size - 6);

@@ -207,12 +207,17 @@ WAVELODE_AVX2 const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin,
   return sse2::FindFirstNotHigh(begin, end);
 }
 
-bool ProcessorHasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}
-
 }  // namespace avx2
+
+// The compiler's run-time library reports AVX2 and AVX-512 only where XGETBV
+// also says the system saves the wider registers on a task switch.
+VectorUnit AskProcessor() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+    return VectorUnit::kAvx512;
+  if (__builtin_cpu_supports("avx2")) return VectorUnit::kAvx2;
+  return VectorUnit::kSse2;
+}
 #endif
 
 }  // namespace
@@ -220,10 +225,9 @@ bool ProcessorHasAvx2() {
 VectorUnit WidestVectorUnit() {
 #if defined(WAVELODE_HAS_AVX2_PATH)
   // The processor does not change while the program runs: asked once.
-  static const bool hasAvx2 = avx2::ProcessorHasAvx2();
-  if (hasAvx2) return VectorUnit::kAvx2;
-#endif
-#if defined(__SSE2__)
+  static const VectorUnit widest = AskProcessor();
+  return widest;
+#elif defined(__SSE2__)
   return VectorUnit::kSse2;
 #else
   return VectorUnit::kNone;
@@ -236,6 +240,8 @@ const char* VectorUnitName(VectorUnit unit) {
       return "SSE2";
     case VectorUnit::kAvx2:
       return "AVX2";
+    case VectorUnit::kAvx512:
+      return "AVX-512";
     case VectorUnit::kNone:
       break;
   }
@@ -246,6 +252,7 @@ ByteScans ScansOn(VectorUnit unit) {
   if (unit > WidestVectorUnit()) unit = WidestVectorUnit();
   switch (unit) {
 #if defined(WAVELODE_HAS_AVX2_PATH)
+    case VectorUnit::kAvx512:
     case VectorUnit::kAvx2:
       return {avx2::FindLastNonNibble, avx2::FindFirstNonNibble, avx2::FindFirstNotLow,
               avx2::FindFirstNotHigh};

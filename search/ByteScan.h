@@ -1,20 +1,21 @@
 // Scans over runs of source bytes for the first or last byte of a class: the
 // nibble test and the crossing test's skips, on the widest vector unit the
-// processor has (16 bytes a step with SSE2, 32 with AVX2), byte by byte
-// otherwise. Every unit's path is built where the compiler can build it and
-// can be picked by hand, so each is tested against the plain one.
+// processor has (16 bytes a step with SSE2, 32 with AVX2; AVX-512 keeps the
+// AVX2 scans), byte by byte otherwise. Every unit's path is built where the
+// compiler can build it and can be picked by hand, so each is tested against
+// the plain one.
 #pragma once
 
 #include <cstdint>
 
 namespace wavelode {
 
-// Vector units the scans can use, narrowest first.
-enum class VectorUnit : std::uint8_t { kNone, kSse2, kAvx2 };
+// Vector units the search can use, narrowest first.
+enum class VectorUnit : std::uint8_t { kNone, kSse2, kAvx2, kAvx512 };
 
 // The widest unit that this build has code for and this processor runs.
 VectorUnit WidestVectorUnit();
-// "plain", "SSE2" or "AVX2".
+// "plain", "SSE2", "AVX2" or "AVX-512".
 const char* VectorUnitName(VectorUnit unit);
 
 using ByteScanFunction = const std::uint8_t* (*)(const std::uint8_t* begin,

@@ -30,8 +30,10 @@ constexpr int kChunk = 32;
 constexpr int kChunksInBlock = kBlockSize / kChunk - 1;
 // Blocks evaluated together in a crossing stretch: one bit each in a mask.
 constexpr int kBlockBatch = 32;
-// The batch of wave starts reads this far past the last start it needs.
-constexpr int kWindowSlack = 2 * kWaveStartBatch;
+// A stretch's last batch call begins at or before the last wave start it
+// needs, whose bytes the window holds, and reads up to one call's starts
+// less one past that wave's end.
+constexpr int kWindowSlack = kMostWaveStartsPerCall - 1;
 constexpr std::int64_t kPage = 4096;
 
 inline std::uint64_t Load8(const std::uint8_t* at) {
@@ -98,7 +100,7 @@ inline int HighestBit(std::uint32_t mask) {
 RangeScanner::RangeScanner(std::int64_t windowOffsets, VectorUnit widestUnit)
     : windowOffsets_(std::max<std::int64_t>(1, windowOffsets)),
       scans_(ScansOn(widestUnit)),
-      waveStartPoints_(WaveStartPointsOn(widestUnit)),
+      waveStarts_(WaveStartPointsOn(widestUnit)),
       buffer_(static_cast<std::size_t>(kPage + kPage - 1 + windowOffsets_ + kBlockSize - 1 +
                                        kWindowSlack)),
       window_(buffer_.data() + (kPage - reinterpret_cast<std::uintptr_t>(buffer_.data()) % kPage)) {
@@ -150,14 +152,15 @@ RangeScanner::NibbleRun RangeScanner::FindNibbleRun(const std::uint8_t* from,
 void RangeScanner::CoverWaveStarts(std::int64_t from, std::int64_t through,
                                    const std::uint8_t* window, std::int64_t windowStart) {
   if (from < pointsBase_ || from > pointsEnd_) pointsBase_ = pointsEnd_ = from;
-  if (through + kWaveStartBatch - pointsBase_ > kPointsCapacity) {
+  // The last call starts before `through` and writes a whole call's points.
+  if (through + waveStarts_.startsPerCall - pointsBase_ > kPointsCapacity) {
     // Starts before `from` are done with: the walk only moves on.
     std::memmove(points_, points_ + (from - pointsBase_),
                  static_cast<std::size_t>(pointsEnd_ - from) * sizeof points_[0]);
     pointsBase_ = from;
   }
-  for (; pointsEnd_ < through; pointsEnd_ += kWaveStartBatch) {
-    waveStartPoints_(window + (pointsEnd_ - windowStart), points_ + (pointsEnd_ - pointsBase_));
+  for (; pointsEnd_ < through; pointsEnd_ += waveStarts_.startsPerCall) {
+    waveStarts_.function(window + (pointsEnd_ - windowStart), points_ + (pointsEnd_ - pointsBase_));
   }
 }
 

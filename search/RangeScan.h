@@ -66,7 +66,7 @@ class alignas(64) RangeScanner {
 
   std::int64_t windowOffsets_;
   ByteScans scans_;
-  WaveStartPointsFunction waveStartPoints_;
+  WaveStartBatch waveStarts_;
   std::vector<std::uint8_t> buffer_;
   std::uint8_t* window_;  // in buffer_, on a page boundary
   // Points of the wave starts pointsBase_ .. pointsEnd_ - 1 in this window.

@@ -46,9 +46,9 @@ struct SearchOptions {
   // With more than one worker, ReadAt of the source is called from several
   // threads at once.
   TaskRunner* runner = nullptr;
-  // The widest vector unit the byte scans may use, as far as the processor
-  // has it; narrower ones give the same results.
-  VectorUnit widestVectorUnit = VectorUnit::kAvx2;
+  // The widest vector unit the byte scans and wave points may use, as far as
+  // the processor has it; narrower ones give the same results.
+  VectorUnit widestVectorUnit = VectorUnit::kAvx512;
 };
 
 // Clears `table`, walks `source` from offset 0 and fills the table; stops at

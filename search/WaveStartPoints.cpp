@@ -1,11 +1,13 @@
-// Wave points for 32 wave starts at a time. The plain batch slides a level
+// Wave points for many wave starts at a time. The plain batch slides a level
 // histogram, a low-sample count and a sample total along the bytes and takes
 // each start's point symmetry afresh (every one of its pairs changes when the
-// wave moves). The AVX2 batch gives each start a byte lane and walks the 16
-// sample pairs once for all 32 lanes: pair sums give symmetry and total, and
-// one bit per level seen gives variety and the crossing test.
+// wave moves). The AVX2 and AVX-512 batches give each start a byte lane (32
+// and 64 of them) and walk the 16 sample pairs once for all lanes: pair sums
+// give symmetry and total, and one bit per level seen gives variety and the
+// crossing test.
 #include "search/WaveStartPoints.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "search/VectorTarget.h"
@@ -115,17 +117,30 @@ class SlidingHistogram {
   int total_ = 0;
 };
 
+constexpr int kSlidingStarts = 32;
+
 void SlidingBatch(const std::uint8_t* bytes, std::int16_t* points) {
   SlidingHistogram wave(bytes);
   points[0] = wave.Points(bytes);
-  for (int k = 1; k < kWaveStartBatch; ++k) {
+  for (int k = 1; k < kSlidingStarts; ++k) {
     wave.Slide(bytes[k - 1], bytes[k + kWaveLength - 1]);
     points[k] = wave.Points(bytes + k);
   }
 }
 
 #if defined(WAVELODE_HAS_AVX2_PATH)
+// Look-up tables of 16 bytes for the lane-per-start batches.
+// Pair points + 4, by the pair sum's distance from 15.
+constexpr std::int8_t kPairPoints[16] = {8, 6, 5, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 2, 0};
+constexpr std::int8_t kLowLevelBit[16] = {1, 2, 4, 8, 16, 32, 64, -128};
+constexpr std::int8_t kHighLevelBit[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128};
+constexpr std::int8_t kBitsPerNibble[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+// The total of 32 samples for which a wave is balanced: half of 32 * 15.
+constexpr int kBalancedTotal = kWaveLength * 15 / 2;
+
 namespace avx2 {
+
+constexpr int kStarts = 32;
 
 // Both 128-bit halves of a table for _mm256_shuffle_epi8, which looks up
 // within each half by the low four bits of the index.
@@ -151,13 +166,6 @@ WAVELODE_AVX2 inline __m256i Widen(__m256i bytes, int half) {
 
 // Lane k is wave start k: its pair j is bytes[k + j] and bytes[k + 31 - j].
 WAVELODE_AVX2 void Batch(const std::uint8_t* bytes, std::int16_t* points) {
-  // Pair points + 4, by the pair sum's distance from 15.
-  static constexpr std::int8_t kPairPoints[16] = {8, 6, 5, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 2, 0};
-  static constexpr std::int8_t kLowLevelBit[16] = {1, 2, 4, 8, 16, 32, 64, -128};
-  static constexpr std::int8_t kHighLevelBit[16] = {0, 0, 0, 0, 0,  0,  0,  0,
-                                                    1, 2, 4, 8, 16, 32, 64, -128};
-  static constexpr std::int8_t kBitsPerNibble[16] = {0, 1, 1, 2, 1, 2, 2, 3,
-                                                     1, 2, 2, 3, 2, 3, 3, 4};
   const __m256i pairPoints = Table(kPairPoints);
   const __m256i lowLevelBit = Table(kLowLevelBit);
   const __m256i highLevelBit = Table(kHighLevelBit);
@@ -197,7 +205,8 @@ WAVELODE_AVX2 void Batch(const std::uint8_t* bytes, std::int16_t* points) {
   const __m256i notCrossing = _mm256_set1_epi16(kNotCrossingPoints);
   for (int half = 0; half < 2; ++half) {
     const __m256i total = _mm256_add_epi16(Widen(frontTotal, half), Widen(backTotal, half));
-    const __m256i imbalance = _mm256_abs_epi16(_mm256_sub_epi16(total, _mm256_set1_epi16(240)));
+    const __m256i imbalance =
+        _mm256_abs_epi16(_mm256_sub_epi16(total, _mm256_set1_epi16(kBalancedTotal)));
     const __m256i balance = _mm256_or_si256(
         _mm256_and_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(5), imbalance), _mm256_set1_epi16(4)),
         _mm256_and_si256(_mm256_cmpgt_epi16(imbalance, _mm256_set1_epi16(10)),
@@ -215,15 +224,99 @@ WAVELODE_AVX2 void Batch(const std::uint8_t* bytes, std::int16_t* points) {
 }  // namespace avx2
 #endif
 
+#if defined(WAVELODE_HAS_AVX512_PATH)
+namespace avx512 {
+
+constexpr int kStarts = 64;
+static_assert(kStarts <= kMostWaveStartsPerCall);
+
+// The table in all four 128-bit quarters: _mm512_shuffle_epi8 looks up
+// within each quarter.
+WAVELODE_AVX512 inline __m512i Table(const std::int8_t (&entries)[16]) {
+  return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(entries)));
+}
+
+WAVELODE_AVX512 inline __m512i CountBits(__m512i bytes, __m512i bitsPerNibble) {
+  const __m512i low4 = _mm512_set1_epi8(0x0F);
+  return _mm512_add_epi8(
+      _mm512_shuffle_epi8(bitsPerNibble, _mm512_and_si512(bytes, low4)),
+      _mm512_shuffle_epi8(bitsPerNibble, _mm512_and_si512(_mm512_srli_epi16(bytes, 4), low4)));
+}
+
+// The 32 unsigned bytes of one half as 16-bit lanes.
+WAVELODE_AVX512 inline __m512i Widen(__m512i bytes, int half) {
+  return _mm512_cvtepu8_epi16(half ? _mm512_extracti64x4_epi64(bytes, 1)
+                                   : _mm512_castsi512_si256(bytes));
+}
+
+// avx2::Batch on 64 lanes; compare masks take the place of blends.
+WAVELODE_AVX512 void Batch(const std::uint8_t* bytes, std::int16_t* points) {
+  const __m512i pairPoints = Table(kPairPoints);
+  const __m512i lowLevelBit = Table(kLowLevelBit);
+  const __m512i highLevelBit = Table(kHighLevelBit);
+  const __m512i fifteen = _mm512_set1_epi8(15);
+  __m512i symmetry = _mm512_setzero_si512();
+  __m512i frontTotal = _mm512_setzero_si512();
+  __m512i backTotal = _mm512_setzero_si512();
+  __m512i lowSeen = _mm512_setzero_si512();
+  __m512i highSeen = _mm512_setzero_si512();
+  for (int j = 0; j < kWaveLength / 2; ++j) {
+    const __m512i a = _mm512_loadu_si512(bytes + j);
+    const __m512i b = _mm512_loadu_si512(bytes + kWaveLength - 1 - j);
+    const __m512i sum = _mm512_add_epi8(a, b);
+    const __m512i distance =
+        _mm512_or_si512(_mm512_subs_epu8(sum, fifteen), _mm512_subs_epu8(fifteen, sum));
+    symmetry = _mm512_add_epi8(symmetry, _mm512_shuffle_epi8(pairPoints, distance));
+    if (j < kWaveLength / 4) {
+      frontTotal = _mm512_add_epi8(frontTotal, sum);
+    } else {
+      backTotal = _mm512_add_epi8(backTotal, sum);
+    }
+    lowSeen = _mm512_or_si512(lowSeen, _mm512_or_si512(_mm512_shuffle_epi8(lowLevelBit, a),
+                                                       _mm512_shuffle_epi8(lowLevelBit, b)));
+    highSeen = _mm512_or_si512(highSeen, _mm512_or_si512(_mm512_shuffle_epi8(highLevelBit, a),
+                                                         _mm512_shuffle_epi8(highLevelBit, b)));
+  }
+  const __m512i bitsPerNibble = Table(kBitsPerNibble);
+  const __m512i levels =
+      _mm512_add_epi8(CountBits(lowSeen, bitsPerNibble), CountBits(highSeen, bitsPerNibble));
+  const __mmask64 oneSided =
+      _mm512_testn_epi8_mask(lowSeen, lowSeen) | _mm512_testn_epi8_mask(highSeen, highSeen);
+
+  const __m512i notCrossing = _mm512_set1_epi16(kNotCrossingPoints);
+  for (int half = 0; half < 2; ++half) {
+    const __m512i total = _mm512_add_epi16(Widen(frontTotal, half), Widen(backTotal, half));
+    const __m512i imbalance =
+        _mm512_abs_epi16(_mm512_sub_epi16(total, _mm512_set1_epi16(kBalancedTotal)));
+    const __m512i balance = _mm512_mask_mov_epi16(
+        _mm512_maskz_mov_epi16(_mm512_cmplt_epi16_mask(imbalance, _mm512_set1_epi16(5)),
+                               _mm512_set1_epi16(4)),
+        _mm512_cmpgt_epi16_mask(imbalance, _mm512_set1_epi16(10)), _mm512_set1_epi16(-4));
+    const __m512i variety = _mm512_slli_epi16(Widen(levels, half), 1);
+    const __m512i wavePoints = _mm512_add_epi16(
+        _mm512_add_epi16(variety, balance),
+        _mm512_sub_epi16(Widen(symmetry, half), _mm512_set1_epi16(4 * kWaveLength / 2)));
+    const __mmask32 fails = static_cast<__mmask32>(oneSided >> (32 * half));
+    _mm512_storeu_si512(points + 32 * half,
+                        _mm512_mask_blend_epi16(fails, wavePoints, notCrossing));
+  }
+}
+
+}  // namespace avx512
+#endif
+
 }  // namespace
 
-WaveStartPointsFunction WaveStartPointsOn(VectorUnit unit) {
-#if defined(WAVELODE_HAS_AVX2_PATH)
-  if (unit >= VectorUnit::kAvx2 && WidestVectorUnit() >= VectorUnit::kAvx2) return avx2::Batch;
-#else
-  (void)unit;
+WaveStartBatch WaveStartPointsOn(VectorUnit unit) {
+  const VectorUnit usable = std::min(unit, WidestVectorUnit());
+#if defined(WAVELODE_HAS_AVX512_PATH)
+  if (usable >= VectorUnit::kAvx512) return {avx512::Batch, avx512::kStarts};
 #endif
-  return SlidingBatch;
+#if defined(WAVELODE_HAS_AVX2_PATH)
+  if (usable >= VectorUnit::kAvx2) return {avx2::Batch, avx2::kStarts};
+#endif
+  (void)usable;
+  return {SlidingBatch, kSlidingStarts};
 }
 
 }  // namespace wavelode

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,11 @@ std::vector<ScanCase> ScanCases() {
       {"FirstNotHighTop", &ByteScans::findFirstNotHigh, 8, 0x88},
   };
   std::vector<ScanCase> cases;
-  for (const VectorUnit unit : {VectorUnit::kSse2, VectorUnit::kAvx2}) {
+  for (const VectorUnit unit : {VectorUnit::kSse2, VectorUnit::kAvx2, VectorUnit::kAvx512}) {
+    std::string unitName = VectorUnitName(unit);
+    unitName.erase(std::remove(unitName.begin(), unitName.end(), '-'), unitName.end());
     for (const Edge& edge : edges)
-      cases.push_back(
-          {std::string(VectorUnitName(unit)) + edge.name, unit, edge.scan, edge.fill, edge.hit});
+      cases.push_back({unitName + edge.name, unit, edge.scan, edge.fill, edge.hit});
   }
   return cases;
 }

@@ -20,8 +20,8 @@ namespace {
 using test::DifferentialCase;
 
 // Read windows from one offset up, slices that cut blocks, runs and skips
-// anywhere, rounds of one to three tasks on threads, and byte scans on each
-// vector unit (the widest the processor has unless named).
+// anywhere, rounds of one to three tasks on threads, and byte scans and wave
+// points on each vector unit (the widest the processor has unless named).
 struct Layout {
   std::int64_t windowOffsets;
   std::int64_t sliceOffsets;
@@ -32,6 +32,8 @@ constexpr Layout kLayouts[] = {
     {SearchOptions().windowOffsets, SearchOptions().sliceOffsets, 1},
     {SearchOptions().windowOffsets, SearchOptions().sliceOffsets, 1, VectorUnit::kNone},
     {SearchOptions().windowOffsets, SearchOptions().sliceOffsets, 2, VectorUnit::kSse2},
+    {SearchOptions().windowOffsets, SearchOptions().sliceOffsets, 1, VectorUnit::kAvx2},
+    {7, 1000, 2, VectorUnit::kAvx2},
     {1, 1, 1},
     {1, 300, 2},
     {7, 1000, 3},

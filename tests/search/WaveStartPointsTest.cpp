@@ -6,28 +6,29 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace wavelode {
 namespace {
 
-// A batch's 63 bytes: `levels` adjacent levels from a random lowest one, so
-// that waves fall on one side, cross, and have totals near the balance
-// table's edges; with `ordinary` set some bytes lie above 15.
-std::array<std::uint8_t, 63 + 1> BatchBytes(std::mt19937& random, bool ordinary) {
-  std::array<std::uint8_t, 63 + 1> bytes{};
+// The bytes of one call on `startsPerCall` starts: `levels` adjacent levels
+// from a random lowest one, so that waves fall on one side, cross, and have
+// totals near the balance table's edges; with `ordinary` set some bytes lie
+// above 15.
+void FillBatchBytes(std::mt19937& random, bool ordinary, std::vector<std::uint8_t>& bytes) {
   const int levels = 1 + static_cast<int>(random() % 16);
   const int low = static_cast<int>(random() % (17 - levels));
   for (auto& byte : bytes) byte = static_cast<std::uint8_t>(low + random() % levels);
   if (ordinary) {
     for (int k = 0; k < 3; ++k)
-      bytes[random() % 63] = static_cast<std::uint8_t>(16 + random() % 240);
+      bytes[random() % bytes.size()] = static_cast<std::uint8_t>(16 + random() % 240);
   }
-  return bytes;
 }
 
 struct UnitCase {
   std::string name;
   VectorUnit unit;
+  int startsPerCall;
 };
 
 class WaveStartPointsTest : public testing::TestWithParam<UnitCase> {};
@@ -35,14 +36,17 @@ class WaveStartPointsTest : public testing::TestWithParam<UnitCase> {};
 TEST_P(WaveStartPointsTest, AgreesWithOneWaveAtATime) {
   const VectorUnit unit = GetParam().unit;
   if (unit > WidestVectorUnit()) GTEST_SKIP() << "this processor has no " << VectorUnitName(unit);
-  const WaveStartPointsFunction batch = WaveStartPointsOn(unit);
+  const WaveStartBatch batch = WaveStartPointsOn(unit);
+  ASSERT_EQ(batch.startsPerCall, GetParam().startsPerCall);
+  // Exactly the bytes a call may read, on the heap: a read past them is
+  // caught under the address sanitizer.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(batch.startsPerCall + kWaveLength - 1));
+  std::int16_t points[kMostWaveStartsPerCall];
   std::mt19937 random(21);
-  std::int16_t points[kWaveStartBatch];
   for (int round = 0; round < 20000; ++round) {
-    const bool ordinary = round % 4 == 3;
-    const auto bytes = BatchBytes(random, ordinary);
-    batch(bytes.data(), points);
-    for (int k = 0; k < kWaveStartBatch; ++k) {
+    FillBatchBytes(random, round % 4 == 3, bytes);
+    batch.function(bytes.data(), points);
+    for (int k = 0; k < batch.startsPerCall; ++k) {
       const std::uint8_t* wave = bytes.data() + k;
       bool nibbles = true;
       for (int j = 0; j < kWaveLength; ++j) nibbles = nibbles && IsNibble(wave[j]);
@@ -54,9 +58,10 @@ TEST_P(WaveStartPointsTest, AgreesWithOneWaveAtATime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, WaveStartPointsTest,
-                         testing::Values(UnitCase{"plain", VectorUnit::kNone},
-                                         UnitCase{"SSE2", VectorUnit::kSse2},
-                                         UnitCase{"AVX2", VectorUnit::kAvx2}),
+                         testing::Values(UnitCase{"plain", VectorUnit::kNone, 32},
+                                         UnitCase{"SSE2", VectorUnit::kSse2, 32},
+                                         UnitCase{"AVX2", VectorUnit::kAvx2, 32},
+                                         UnitCase{"AVX512", VectorUnit::kAvx512, 64}),
                          [](const testing::TestParamInfo<UnitCase>& info) {
                            return info.param.name;
                          });

@@ -249,7 +249,9 @@ WAVELODE_AVX512 inline __m512i Widen(__m512i bytes, int half) {
                                    : _mm512_castsi512_si256(bytes));
 }
 
-// avx2::Batch on 64 lanes; compare masks take the place of blends.
+// avx2::Batch on 64 lanes; compare masks take the place of blends. Written
+// out again rather than shared through a template: intrinsics inline only
+// into functions built for their unit, so one body cannot serve both.
 WAVELODE_AVX512 void Batch(const std::uint8_t* bytes, std::int16_t* points) {
   const __m512i pairPoints = Table(kPairPoints);
   const __m512i lowLevelBit = Table(kLowLevelBit);

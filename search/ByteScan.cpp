@@ -5,6 +5,7 @@
 #include "search/ByteScan.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "search/VectorTarget.h"
 
@@ -32,6 +33,21 @@ const std::uint8_t* FindFirstNotLow(const std::uint8_t* begin, const std::uint8_
 
 const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin, const std::uint8_t* end) {
   while (begin != end && (*begin & 0xF8) == 0x08) ++begin;
+  return begin;
+}
+
+inline std::uint64_t Load8(const std::uint8_t* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+const std::uint8_t* FindNibbleChunk(const std::uint8_t* begin, const std::uint8_t* end) {
+  for (; end - begin >= kNibbleChunkBytes; begin += kNibbleChunkStride) {
+    if (((Load8(begin) | Load8(begin + 8) | Load8(begin + 16) | Load8(begin + 24)) &
+         0xF0F0F0F0F0F0F0F0ull) == 0)
+      break;
+  }
   return begin;
 }
 
@@ -111,6 +127,16 @@ const std::uint8_t* FindFirstNotLow(const std::uint8_t* begin, const std::uint8_
 const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin, const std::uint8_t* end) {
   const std::uint8_t* found = FirstWhere(begin, end, NotHigh);
   return found ? found : plain::FindFirstNotHigh(Tail(begin, end), end);
+}
+
+const std::uint8_t* FindNibbleChunk(const std::uint8_t* begin, const std::uint8_t* end) {
+  static_assert(kNibbleChunkBytes == 32, "two loads a chunk");
+  const __m128i high = _mm_set1_epi8(static_cast<char>(0xF0));
+  for (; end - begin >= kNibbleChunkBytes; begin += kNibbleChunkStride) {
+    const __m128i highs = _mm_and_si128(_mm_or_si128(Load(begin), Load(begin + 16)), high);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(highs, _mm_setzero_si128())) == 0xFFFF) break;
+  }
+  return begin;
 }
 
 }  // namespace sse2
@@ -207,6 +233,28 @@ WAVELODE_AVX2 const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin,
   return sse2::FindFirstNotHigh(begin, end);
 }
 
+// Whether the chunk at `at` holds nibbles only.
+WAVELODE_AVX2 inline bool NibbleChunk(const std::uint8_t* at) {
+  static_assert(kNibbleChunkBytes == 32, "one load a chunk");
+  return _mm256_testz_si256(Load(at), _mm256_set1_epi8(static_cast<char>(0xF0)));
+}
+
+// Most chunks fail: four are looked at per branch, so that their loads,
+// which mostly miss the cache, are under way together.
+WAVELODE_AVX2 const std::uint8_t* FindNibbleChunk(const std::uint8_t* begin,
+                                                  const std::uint8_t* end) {
+  constexpr int kStride = kNibbleChunkStride;
+  for (; end - begin >= 3 * kStride + kNibbleChunkBytes; begin += 4 * kStride) {
+    if (NibbleChunk(begin) | NibbleChunk(begin + kStride) | NibbleChunk(begin + 2 * kStride) |
+        NibbleChunk(begin + 3 * kStride))
+      break;
+  }
+  for (; end - begin >= kNibbleChunkBytes; begin += kStride) {
+    if (NibbleChunk(begin)) break;
+  }
+  return begin;
+}
+
 }  // namespace avx2
 
 // The compiler's run-time library reports AVX2 and AVX-512 only where XGETBV
@@ -255,16 +303,16 @@ ByteScans ScansOn(VectorUnit unit) {
     case VectorUnit::kAvx512:
     case VectorUnit::kAvx2:
       return {avx2::FindLastNonNibble, avx2::FindFirstNonNibble, avx2::FindFirstNotLow,
-              avx2::FindFirstNotHigh};
+              avx2::FindFirstNotHigh, avx2::FindNibbleChunk};
 #endif
 #if defined(__SSE2__)
     case VectorUnit::kSse2:
       return {sse2::FindLastNonNibble, sse2::FindFirstNonNibble, sse2::FindFirstNotLow,
-              sse2::FindFirstNotHigh};
+              sse2::FindFirstNotHigh, sse2::FindNibbleChunk};
 #endif
     default:
       return {plain::FindLastNonNibble, plain::FindFirstNonNibble, plain::FindFirstNotLow,
-              plain::FindFirstNotHigh};
+              plain::FindFirstNotHigh, plain::FindNibbleChunk};
   }
 }
 

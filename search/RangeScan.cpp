@@ -3,7 +3,8 @@
 // offset-by-offset walk would score:
 // - a non-nibble byte at b fails every block that contains it: go to b + 1,
 //   and from there look at one 32-byte chunk in seven for one of nibbles
-//   only, since every block of nibbles holds seven whole chunks in a row;
+//   only (findNibbleChunk), since every block of nibbles holds seven whole
+//   chunks in a row;
 // - wave w of block p lying all on one side of the midline, up to the first
 //   byte h from there on that is not on that side, fails every block whose
 //   wave w lies inside [p + 32 w, h): go to h - 31 - 32 w;
@@ -28,6 +29,8 @@ namespace {
 constexpr int kChunk = 32;
 // Whole chunks of a fixed grid that any run of kBlockSize bytes holds.
 constexpr int kChunksInBlock = kBlockSize / kChunk - 1;
+static_assert(kChunk == kNibbleChunkBytes && kChunksInBlock * kChunk == kNibbleChunkStride,
+              "the chunk look steps over a block's whole chunks");
 // Blocks evaluated together in a crossing stretch: one bit each in a mask.
 constexpr int kBlockBatch = 32;
 // A stretch's last batch call begins at or before the last wave start it
@@ -122,8 +125,9 @@ RangeScanner::NibbleRun RangeScanner::FindNibbleRun(const std::uint8_t* from,
   for (;;) {
     const std::uint8_t* chunk = window + ((from - window + kChunk - 1) / kChunk) * kChunk;
     const std::uint8_t* first = chunk;  // of the chunks of nibbles in a row around it
-    for (; held - chunk >= kChunk; chunk += kChunksInBlock * kChunk) {
-      if (!AllNibbles(chunk)) continue;
+    for (;; chunk += kChunksInBlock * kChunk) {
+      chunk = scans_.findNibbleChunk(chunk, held);
+      if (held - chunk < kChunk) break;
       // A block of nibbles holds this chunk among seven whole ones in a row.
       const std::uint8_t* last = chunk;
       first = chunk;

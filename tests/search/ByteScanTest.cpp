@@ -1,5 +1,7 @@
 // The vector byte scans (each unit) against their plain loops, on every
-// length and start up to a few vector widths, with the hit anywhere.
+// length and start up to a few vector widths, with the hit anywhere; the
+// chunk look with chunks of nibbles, and ones spoilt by a single byte, on
+// and off its grid.
 #include "search/ByteScan.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +83,56 @@ std::vector<ScanCase> ScanCases() {
 INSTANTIATE_TEST_SUITE_P(Scans, ByteScanTest, testing::ValuesIn(ScanCases()),
                          [](const testing::TestParamInfo<ScanCase>& info) {
                            return info.param.name;
+                         });
+
+class NibbleChunkTest : public testing::TestWithParam<VectorUnit> {};
+
+TEST_P(NibbleChunkTest, AgreesWithThePlainLoop) {
+  const VectorUnit unit = GetParam();
+  if (unit > WidestVectorUnit()) GTEST_SKIP() << "this processor has no " << VectorUnitName(unit);
+  const ByteScanFunction fast = ScansOn(unit).findNibbleChunk;
+  const ByteScanFunction plain = ScansOn(VectorUnit::kNone).findNibbleChunk;
+  ASSERT_NE(fast, plain) << "the unit's own scan";
+  // Past several of the vector path's four-chunk steps.
+  std::vector<std::uint8_t> bytes(6 * 4 * kNibbleChunkStride, 0x10);
+  const std::size_t begins[] = {0, 1, 31, 32, 33, 100};
+  auto agree = [&](const std::string& what) {
+    for (const std::size_t begin : begins) {
+      const auto* b = bytes.data() + begin;
+      for (std::size_t end = begin; end <= bytes.size(); end += 1 + end % 61) {
+        const auto* e = bytes.data() + end;
+        ASSERT_EQ(fast(b, e) - b, plain(b, e) - b) << what << ", bytes " << begin << ".." << end;
+      }
+    }
+  };
+  const std::size_t last = bytes.size() - kNibbleChunkBytes;
+  for (std::size_t run = 0; run <= last; run += 37) {
+    // A chunk of nibbles here and another further on or before.
+    const std::size_t other = run * 7 % last;
+    for (const std::size_t at : {run, other})
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kNibbleChunkBytes, 15);
+    const std::string where =
+        "nibbles from " + std::to_string(run) + " and " + std::to_string(other);
+    agree(where);
+    if (HasFatalFailure()) return;
+    // One byte above the nibbles spoils the first chunk.
+    for (const std::size_t spoilt : {run, run + kNibbleChunkBytes - 1}) {
+      bytes[spoilt] = 0x80;
+      agree(where + ", byte " + std::to_string(spoilt) + " spoilt");
+      if (HasFatalFailure()) return;
+      bytes[spoilt] = 15;
+    }
+    for (const std::size_t at : {run, other})
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), kNibbleChunkBytes, 0x10);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, NibbleChunkTest,
+                         testing::Values(VectorUnit::kSse2, VectorUnit::kAvx2, VectorUnit::kAvx512),
+                         [](const testing::TestParamInfo<VectorUnit>& info) {
+                           std::string name = VectorUnitName(info.param);
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
                          });
 
 }  // namespace

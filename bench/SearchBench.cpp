@@ -1,6 +1,7 @@
 // Search throughput per corpus, through the file reader: the offset-by-offset
-// reference, the fast search on one and on two threads, the read ceiling, and
-// the peak memory of a process that only runs the fast search.
+// reference, the fast search on one and on two threads, reading alone, the
+// read ceiling (reading and a look at every byte), and the peak memory of a
+// process that only runs the fast search.
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,12 @@
 #include "search/WaveSearch.h"
 #include "tests/search/ReferenceSearch.h"
 #include "threading/ThreadRunner.h"
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define ALSO_FOR_AVX2 __attribute__((target_clones("avx2", "default")))
+#else
+#define ALSO_FOR_AVX2
+#endif
 
 namespace wavelode::bench {
 namespace {
@@ -108,19 +115,41 @@ std::vector<double> TurnAbout(const std::vector<std::function<double()>>& measur
   return best;
 }
 
-// Reading alone, 1 MiB at a time, counting the bytes a search would look at.
-double ReadCeiling(ByteSource& source) {
-  std::vector<std::uint8_t> chunk(1 << 20);
+// Bytes of 15 or less among `n` at `bytes`: one pass over the bytes, as fast
+// as a search could look at every one. The counts are kept in byte lanes for
+// at most 255 steps, so the compiler keeps the loop in vector registers; it
+// is also built for AVX2, which the processor picks where it has it, as the
+// search's byte scans do.
+ALSO_FOR_AVX2 std::int64_t SmallBytes(const std::uint8_t* bytes, std::size_t n) {
+  constexpr std::size_t kLanes = 64;
   std::int64_t small = 0;
+  std::size_t k = 0;
+  while (n - k >= kLanes) {
+    std::uint8_t lanes[kLanes] = {};
+    for (int step = 0; step < 255 && n - k >= kLanes; ++step, k += kLanes) {
+      for (std::size_t j = 0; j < kLanes; ++j) lanes[j] += bytes[k + j] <= 15;
+    }
+    for (const std::uint8_t lane : lanes) small += lane;
+  }
+  for (; k < n; ++k) small += bytes[k] <= 15;
+  return small;
+}
+
+// Reading, 1 MiB at a time; with `small`, also counting the bytes a search
+// would look at (the read ceiling) into it. The count is printed: a count
+// nobody uses is a loop the compiler drops.
+double ReadRate(ByteSource& source, std::int64_t* small) {
+  std::vector<std::uint8_t> chunk(1 << 20);
+  std::int64_t counted = 0;
   const auto start = Clock::now();
   for (std::int64_t at = 0;;) {
     const std::size_t got = source.ReadAt(at, chunk.data(), chunk.size());
-    for (std::size_t k = 0; k < got; ++k) small += chunk[k] <= 15;
+    if (small) counted += SmallBytes(chunk.data(), got);
     at += static_cast<std::int64_t>(got);
     if (got < chunk.size()) break;
   }
   const double seconds = Seconds(start);
-  std::fprintf(stderr, "%s", small < 0 ? "?" : "");  // keeps the count alive
+  if (small) *small = counted;
   return static_cast<double>(source.Size()) / kMB / seconds;
 }
 
@@ -210,11 +239,11 @@ int main(int argc, char** argv) {
   std::printf(
       "vector units up to %s; the plain and SSE2 columns are fast 1T with narrower units\n\n",
       VectorUnitName(widest));
-  std::printf("%-14s %5s | %10s %9s %7s | %9s %6s | %9s %8s | %8s %8s | %7s %4s\n", "corpus", "MiB",
-              "reference", "fast 1T", "ratio", "fast 2T", "2T/1T", "read ceil", "1T/ceil",
-              "plain 1T", "SSE2 1T", "peak MB", "same");
-  std::printf("%-14s %5s | %10s %9s %7s | %9s %6s | %9s %8s | %8s %8s | %7s %4s\n", "", "", "MB/s",
-              "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "MB/s", "", "");
+  std::printf("%-14s %5s | %10s %9s %7s | %9s %6s | %9s %6s %9s %8s | %8s %8s | %7s %4s\n",
+              "corpus", "MiB", "reference", "fast 1T", "ratio", "fast 2T", "2T/1T", "read only",
+              "small", "read ceil", "1T/ceil", "plain 1T", "SSE2 1T", "peak MB", "same");
+  std::printf("%-14s %5s | %10s %9s %7s | %9s %6s | %9s %6s %9s %8s | %8s %8s | %7s %4s\n", "", "",
+              "MB/s", "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "MB/s", "", "");
   for (const Corpus& corpus : corpora) {
     // Arguments, when given, pick corpora by the start of their names.
     bool picked = argc == 1;
@@ -237,24 +266,28 @@ int main(int argc, char** argv) {
     const double referenceRate = Rate(Reference, prefix, *reference, SearchOptions(), 1);
     Fast(prefix, *fast, nullptr, On(two));
     const bool same = SameTables(*reference, *fast);
+    std::int64_t small = 0;
     const std::vector<double> rates = TurnAbout({
         [&] { return OneRun(Fast, file, *fast, On(one)); },
         [&] { return OneRun(Fast, file, *fast, On(two)); },
-        [&] { return ReadCeiling(file); },
+        [&] { return ReadRate(file, nullptr); },
+        [&] { return ReadRate(file, &small); },
         [&] { return OneRun(Fast, file, *fast, On(one, VectorUnit::kNone)); },
         [&] { return OneRun(Fast, file, *fast, On(one, VectorUnit::kSse2)); },
     });
     const double oneThread = rates[0];
     const double twoThreads = rates[1];
-    const double ceiling = rates[2];
-    const double plain = rates[3];
-    const double sse2 = rates[4];
+    const double readOnly = rates[2];
+    const double ceiling = rates[3];
+    const double plain = rates[4];
+    const double sse2 = rates[5];
     const double peak = PeakMemory(path);
     std::printf(
-        "%-14s %5lld | %10.2f %9.1f %6.0fx | %9.1f %5.2fx | %9.1f %7.0f%% | %8.1f %8.1f | %7.1f "
-        "%4s\n",
+        "%-14s %5lld | %10.2f %9.1f %6.0fx | %9.1f %5.2fx | %9.1f %5.0f%% %9.1f %7.0f%% | %8.1f "
+        "%8.1f | %7.1f %4s\n",
         corpus.name.c_str(), static_cast<long long>(corpus.size / MiB), referenceRate, oneThread,
-        oneThread / referenceRate, twoThreads, twoThreads / oneThread, ceiling,
+        oneThread / referenceRate, twoThreads, twoThreads / oneThread, readOnly,
+        100.0 * static_cast<double>(small) / static_cast<double>(file.Size()), ceiling,
         100 * oneThread / ceiling, plain, sse2, peak, same ? "yes" : "NO");
     std::fflush(stdout);
     file.Close();

@@ -26,10 +26,10 @@
 namespace wavelode {
 namespace {
 
-constexpr int kChunk = 32;
+constexpr int kChunk = kNibbleChunkBytes;
 // Whole chunks of a fixed grid that any run of kBlockSize bytes holds.
 constexpr int kChunksInBlock = kBlockSize / kChunk - 1;
-static_assert(kChunk == kNibbleChunkBytes && kChunksInBlock * kChunk == kNibbleChunkStride,
+static_assert(kChunksInBlock * kChunk == kNibbleChunkStride,
               "the chunk look steps over a block's whole chunks");
 // Blocks evaluated together in a crossing stretch: one bit each in a mask.
 constexpr int kBlockBatch = 32;
@@ -38,17 +38,6 @@ constexpr int kBlockBatch = 32;
 // less one past that wave's end.
 constexpr int kWindowSlack = kMostWaveStartsPerCall - 1;
 constexpr std::int64_t kPage = 4096;
-
-inline std::uint64_t Load8(const std::uint8_t* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-inline bool AllNibbles(const std::uint8_t* chunk) {
-  return ((Load8(chunk) | Load8(chunk + 8) | Load8(chunk + 16) | Load8(chunk + 24)) &
-          0xF0F0F0F0F0F0F0F0ull) == 0;
-}
 
 // The eight waves' points of each block in a batch, and one bit per block
 // for the crossing test and for reaching kAcceptScore before the repeats.
@@ -119,6 +108,10 @@ std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* 
   return score;
 }
 
+bool RangeScanner::ChunkOfNibbles(const std::uint8_t* chunk) const {
+  return scans_.findNibbleChunk(chunk, chunk + kChunk) == chunk;
+}
+
 RangeScanner::NibbleRun RangeScanner::FindNibbleRun(const std::uint8_t* from,
                                                     const std::uint8_t* held) const {
   const std::uint8_t* const window = window_;
@@ -132,10 +125,10 @@ RangeScanner::NibbleRun RangeScanner::FindNibbleRun(const std::uint8_t* from,
       const std::uint8_t* last = chunk;
       first = chunk;
       while (last - first < (kChunksInBlock - 1) * kChunk && held - last >= 2 * kChunk &&
-             AllNibbles(last + kChunk))
+             ChunkOfNibbles(last + kChunk))
         last += kChunk;
       while (last - first < (kChunksInBlock - 1) * kChunk && first - from >= kChunk &&
-             AllNibbles(first - kChunk))
+             ChunkOfNibbles(first - kChunk))
         first -= kChunk;
       if (last - first == (kChunksInBlock - 1) * kChunk) break;
     }

@@ -54,6 +54,8 @@ class alignas(64) RangeScanner {
   // knownEnd one block further; or, where the window (ending at `held`) does
   // not hold that much, the first place such a block may start.
   NibbleRun FindNibbleRun(const std::uint8_t* from, const std::uint8_t* held) const;
+  // Whether the 32 bytes at `chunk` are all nibbles.
+  bool ChunkOfNibbles(const std::uint8_t* chunk) const;
 
   // Makes the points of the waves starting at from..through-1 available at
   // points_[x - pointsBase_]; `window` holds the source from windowStart.

@@ -72,10 +72,15 @@ SearchOutcome Fast(ByteSource& source, CandidateTable& table, SearchProgress* pr
   return SearchWaves(source, table, progress, options);
 }
 
-SearchOptions On(TaskRunner& runner, VectorUnit widestUnit = SearchOptions().widestVectorUnit) {
+// Each configuration keeps its own workspace, as a caller that searches
+// again and again does: the figures are the search's, not the system's
+// handing out fresh pages.
+SearchOptions On(TaskRunner& runner, SearchWorkspace& workspace,
+                 VectorUnit widestUnit = SearchOptions().widestVectorUnit) {
   SearchOptions options;
   options.runner = &runner;
   options.widestVectorUnit = widestUnit;
+  options.workspace = &workspace;
   return options;
 }
 
@@ -230,6 +235,7 @@ int main(int argc, char** argv) {
   };
   ThreadRunner one(1);
   ThreadRunner two(2);
+  SearchWorkspace oneSpace, twoSpace, plainSpace, sse2Space;
   auto reference = std::make_unique<CandidateTable>();
   auto fast = std::make_unique<CandidateTable>();
 
@@ -264,16 +270,16 @@ int main(int argc, char** argv) {
     // The reference walks a prefix of the same file: its whole would take hours.
     Prefix prefix(file, corpus.referenceSize);
     const double referenceRate = Rate(Reference, prefix, *reference, SearchOptions(), 1);
-    Fast(prefix, *fast, nullptr, On(two));
+    Fast(prefix, *fast, nullptr, On(two, twoSpace));
     const bool same = SameTables(*reference, *fast);
     std::int64_t small = 0;
     const std::vector<double> rates = TurnAbout({
-        [&] { return OneRun(Fast, file, *fast, On(one)); },
-        [&] { return OneRun(Fast, file, *fast, On(two)); },
+        [&] { return OneRun(Fast, file, *fast, On(one, oneSpace)); },
+        [&] { return OneRun(Fast, file, *fast, On(two, twoSpace)); },
         [&] { return ReadRate(file, nullptr); },
         [&] { return ReadRate(file, &small); },
-        [&] { return OneRun(Fast, file, *fast, On(one, VectorUnit::kNone)); },
-        [&] { return OneRun(Fast, file, *fast, On(one, VectorUnit::kSse2)); },
+        [&] { return OneRun(Fast, file, *fast, On(one, plainSpace, VectorUnit::kNone)); },
+        [&] { return OneRun(Fast, file, *fast, On(one, sse2Space, VectorUnit::kSse2)); },
     });
     const double oneThread = rates[0];
     const double twoThreads = rates[1];

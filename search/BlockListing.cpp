@@ -14,7 +14,7 @@ namespace wavelode {
 namespace {
 
 // The window's search shows positions on the calling thread, after each
-// round of its slices and at its end; they become bytes read, never going back.
+// slice merged in order and at its end; they become bytes read, never going back.
 class PositionsAsBytesRead : public SearchProgress {
  public:
   explicit PositionsAsBytesRead(ReadProgress* progress) : progress_(progress) {}

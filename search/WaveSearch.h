@@ -8,6 +8,7 @@
 #include "search/ByteScan.h"
 #include "search/ByteSource.h"
 #include "search/CandidateTable.h"
+#include "search/SearchWorkspace.h"
 #include "search/TaskRunner.h"
 
 namespace wavelode {
@@ -38,17 +39,19 @@ struct SearchOutcome {
 struct SearchOptions {
   // Probe offsets covered by one read; any size from 1 gives the same results.
   std::int64_t windowOffsets = 512 * 1024;
-  // Probe offsets one task walks; the walk reports its progress after each
-  // round of slices (one slice with one worker, a few per worker with more).
-  // Any size from 1 gives the same results.
+  // Probe offsets one task walks at a time; the walk reports its progress
+  // as the slices' findings go into the table, in order. Any size from 1
+  // gives the same results.
   std::int64_t sliceOffsets = 2 * 1024 * 1024;
-  // Runs a round's tasks at once; null: one task at a time on this thread.
+  // Runs the walk's tasks at once; null: one task, on this thread.
   // With more than one worker, ReadAt of the source is called from several
   // threads at once.
   TaskRunner* runner = nullptr;
   // The widest vector unit the byte scans and wave points may use, as far as
   // the processor has it; narrower ones give the same results.
   VectorUnit widestVectorUnit = VectorUnit::kAvx512;
+  // Memory kept from earlier searches; null: the search takes its own.
+  SearchWorkspace* workspace = nullptr;
 };
 
 // Clears `table`, walks `source` from offset 0 and fills the table; stops at

@@ -15,6 +15,7 @@ class ThreadRunner : public TaskRunner {
   // Task 0 runs on the calling thread, the others on threads started for
   // this call and joined before it returns.
   void RunAll(int count, const std::function<void(int)>& task) override;
+  void Pause() override;
 
   static int Processors();
 

@@ -20,7 +20,7 @@ namespace {
 using test::DifferentialCase;
 
 // Read windows from one offset up, slices that cut blocks, runs and skips
-// anywhere, rounds of one to three tasks on threads, and byte scans and wave
+// anywhere, walks by one to three tasks on threads, and byte scans and wave
 // points on each vector unit (the widest the processor has unless named).
 struct Layout {
   std::int64_t windowOffsets;
@@ -52,10 +52,15 @@ TEST_P(SearchDifferentialTest, MatchesReferenceSearch) {
   const SearchOutcome expected =
       reference::SearchWaves(*referenceSource, *expectedTable, &expectedShown);
 
+  // Every other layout searches in a workspace kept from the earlier ones,
+  // which changes its window size, vector unit and task count on the way.
+  SearchWorkspace kept;
   for (const Layout& layout : kLayouts) {
+    const bool reused = (&layout - kLayouts) % 2 == 1;
     SCOPED_TRACE("window " + std::to_string(layout.windowOffsets) + ", slice " +
                  std::to_string(layout.sliceOffsets) + ", workers " +
-                 std::to_string(layout.workers) + ", up to " + VectorUnitName(layout.widestUnit));
+                 std::to_string(layout.workers) + ", up to " + VectorUnitName(layout.widestUnit) +
+                 (reused ? ", kept workspace" : ""));
     auto actualTable = std::make_unique<CandidateTable>();
     test::RecordingProgress actualShown;
     // Stale contents from an earlier search must not survive.
@@ -67,6 +72,7 @@ TEST_P(SearchDifferentialTest, MatchesReferenceSearch) {
     options.sliceOffsets = layout.sliceOffsets;
     options.runner = &runner;
     options.widestVectorUnit = layout.widestUnit;
+    if (reused) options.workspace = &kept;
 
     const auto source = GetParam().make();
     const SearchOutcome actual = SearchWaves(*source, *actualTable, &actualShown, options);
@@ -76,7 +82,7 @@ TEST_P(SearchDifferentialTest, MatchesReferenceSearch) {
     EXPECT_EQ(actualTable->count, expectedTable->count);
     EXPECT_EQ(actualTable->current, expectedTable->current);
     // The display ends on the last crossing block; before it come only the
-    // offsets reached at the end of a round of slices.
+    // offsets reached as slices go into the table.
     std::vector<std::int32_t> walked = actualShown.positions;
     if (!expectedShown.positions.empty()) {
       ASSERT_FALSE(walked.empty());

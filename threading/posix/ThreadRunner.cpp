@@ -20,4 +20,8 @@ void ThreadRunner::RunAll(int count, const std::function<void(int)>& task) {
   for (std::thread& thread : threads) thread.join();
 }
 
+void ThreadRunner::Pause() {
+  std::this_thread::yield();
+}
+
 }  // namespace wavelode

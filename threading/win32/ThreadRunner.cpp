@@ -53,4 +53,8 @@ void ThreadRunner::RunAll(int count, const std::function<void(int)>& task) {
   }
 }
 
+void ThreadRunner::Pause() {
+  SwitchToThread();
+}
+
 }  // namespace wavelode

@@ -97,6 +97,30 @@ double OneRun(Search search, ByteSource& source, CandidateTable& table,
   return walked / kMB / seconds;
 }
 
+// Two whole searches at once, one per thread, each on one worker with its
+// own table and workspace: MB/s of both together. It is what the two cores
+// give this kind of work at this moment (they share caches and memory, and
+// on a virtual machine each may share its core with other guests), so a
+// search split over both cannot gain more than this over one.
+double PairRun(ByteSource& source, ThreadRunner& two, std::unique_ptr<CandidateTable> (&tables)[2],
+               SearchWorkspace (&spaces)[2]) {
+  ThreadRunner one(1);
+  double walked[2] = {0, 0};
+  const auto start = Clock::now();
+  two.RunAll(2, [&](int k) {
+    LastShown progress;
+    CandidateTable& table = *tables[k];
+    SearchOptions options;
+    options.runner = &one;
+    options.workspace = &spaces[k];
+    SearchWaves(source, table, &progress, options);
+    const bool full = table.entries[kCandidateCapacity - 1].score != 0;
+    walked[k] = full ? progress.last + 256.0 : static_cast<double>(source.Size());
+  });
+  const double seconds = Seconds(start);
+  return (walked[0] + walked[1]) / kMB / seconds;
+}
+
 // The best of `runs` or more runs, run until a third of a second has passed,
 // so that short searches are not one scheduler slice's hostage.
 double Rate(Search search, ByteSource& source, CandidateTable& table, const SearchOptions& options,
@@ -236,6 +260,9 @@ int main(int argc, char** argv) {
   ThreadRunner one(1);
   ThreadRunner two(2);
   SearchWorkspace oneSpace, twoSpace, plainSpace, sse2Space;
+  SearchWorkspace pairSpaces[2];
+  std::unique_ptr<CandidateTable> pairTables[2] = {std::make_unique<CandidateTable>(),
+                                                   std::make_unique<CandidateTable>()};
   auto reference = std::make_unique<CandidateTable>();
   auto fast = std::make_unique<CandidateTable>();
 
@@ -245,11 +272,13 @@ int main(int argc, char** argv) {
   std::printf(
       "vector units up to %s; the plain and SSE2 columns are fast 1T with narrower units\n\n",
       VectorUnitName(widest));
-  std::printf("%-14s %5s | %10s %9s %7s | %9s %6s | %9s %6s %9s %8s | %8s %8s | %7s %4s\n",
-              "corpus", "MiB", "reference", "fast 1T", "ratio", "fast 2T", "2T/1T", "read only",
-              "small", "read ceil", "1T/ceil", "plain 1T", "SSE2 1T", "peak MB", "same");
-  std::printf("%-14s %5s | %10s %9s %7s | %9s %6s | %9s %6s %9s %8s | %8s %8s | %7s %4s\n", "", "",
-              "MB/s", "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "MB/s", "", "");
+  std::printf("%-14s %5s | %10s %9s %7s | %9s %6s %9s %6s | %9s %6s %9s %8s | %8s %8s | %7s %4s\n",
+              "corpus", "MiB", "reference", "fast 1T", "ratio", "fast 2T", "2T/1T", "two 1T", "x1T",
+              "read only", "small", "read ceil", "1T/ceil", "plain 1T", "SSE2 1T", "peak MB",
+              "same");
+  std::printf("%-14s %5s | %10s %9s %7s | %9s %6s %9s %6s | %9s %6s %9s %8s | %8s %8s | %7s %4s\n",
+              "", "", "MB/s", "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "", "MB/s",
+              "MB/s", "", "");
   for (const Corpus& corpus : corpora) {
     // Arguments, when given, pick corpora by the start of their names.
     bool picked = argc == 1;
@@ -280,6 +309,7 @@ int main(int argc, char** argv) {
         [&] { return ReadRate(file, &small); },
         [&] { return OneRun(Fast, file, *fast, On(one, plainSpace, VectorUnit::kNone)); },
         [&] { return OneRun(Fast, file, *fast, On(one, sse2Space, VectorUnit::kSse2)); },
+        [&] { return PairRun(file, two, pairTables, pairSpaces); },
     });
     const double oneThread = rates[0];
     const double twoThreads = rates[1];
@@ -287,13 +317,14 @@ int main(int argc, char** argv) {
     const double ceiling = rates[3];
     const double plain = rates[4];
     const double sse2 = rates[5];
+    const double pair = rates[6];
     const double peak = PeakMemory(path);
     std::printf(
-        "%-14s %5lld | %10.2f %9.1f %6.0fx | %9.1f %5.2fx | %9.1f %5.0f%% %9.1f %7.0f%% | %8.1f "
-        "%8.1f | %7.1f %4s\n",
+        "%-14s %5lld | %10.2f %9.1f %6.0fx | %9.1f %5.2fx %9.1f %5.2fx | %9.1f %5.0f%% %9.1f "
+        "%7.0f%% | %8.1f %8.1f | %7.1f %4s\n",
         corpus.name.c_str(), static_cast<long long>(corpus.size / MiB), referenceRate, oneThread,
-        oneThread / referenceRate, twoThreads, twoThreads / oneThread, readOnly,
-        100.0 * static_cast<double>(small) / static_cast<double>(file.Size()), ceiling,
+        oneThread / referenceRate, twoThreads, twoThreads / oneThread, pair, pair / oneThread,
+        readOnly, 100.0 * static_cast<double>(small) / static_cast<double>(file.Size()), ceiling,
         100 * oneThread / ceiling, plain, sse2, peak, same ? "yes" : "NO");
     std::fflush(stdout);
     file.Close();

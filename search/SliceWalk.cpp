@@ -49,15 +49,13 @@ void SliceWalk::Work(int task, TaskRunner* runner, SearchProgress* progress) {
       MergeFinished();
       showProgress();
       if (stop_.load(std::memory_order_relaxed)) return;
-      if (slice - merged_.load(std::memory_order_acquire) >= slotCount_ && runner)
-        runner->Pause();
+      if (slice - merged_.load(std::memory_order_acquire) >= slotCount_ && runner) runner->Pause();
     }
     SliceSlot& slot = workspace_.Slot(slice);
     const std::int64_t from = slice * sliceOffsets_;
     // No slice can bring in more than the table still takes.
     const int room = kCandidateCapacity - tableCount_.load(std::memory_order_relaxed);
-    scanner.Scan(source_, from, std::min(probeEnd_, from + sliceOffsets_), room,
-                  slot.findings);
+    scanner.Scan(source_, from, std::min(probeEnd_, from + sliceOffsets_), room, slot.findings);
     slot.finished.store(slice, std::memory_order_release);
     MergeFinished();
     showProgress();

@@ -233,8 +233,9 @@ WAVELODE_AVX2 const std::uint8_t* FindFirstNotHigh(const std::uint8_t* begin,
   return sse2::FindFirstNotHigh(begin, end);
 }
 
-// Whether the chunk at `at` holds nibbles only.
-WAVELODE_AVX2 inline bool NibbleChunk(const std::uint8_t* at) {
+// Not zero when the chunk at `at` holds nibbles only; an int, so that four
+// of them are ORed without a branch between their loads.
+WAVELODE_AVX2 inline int NibbleChunk(const std::uint8_t* at) {
   static_assert(kNibbleChunkBytes == 32, "one load a chunk");
   return _mm256_testz_si256(Load(at), _mm256_set1_epi8(static_cast<char>(0xF0)));
 }
@@ -250,7 +251,7 @@ WAVELODE_AVX2 const std::uint8_t* FindNibbleChunk(const std::uint8_t* begin,
       break;
   }
   for (; end - begin >= kNibbleChunkBytes; begin += kStride) {
-    if (NibbleChunk(begin)) break;
+    if (NibbleChunk(begin) != 0) break;
   }
   return begin;
 }

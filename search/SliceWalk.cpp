@@ -56,7 +56,11 @@ void SliceWalk::Work(int task, TaskRunner* runner, SearchProgress* progress) {
     // No slice can bring in more than the table still takes.
     const int room = kCandidateCapacity - tableCount_.load(std::memory_order_relaxed);
     scanner.Scan(source_, from, std::min(probeEnd_, from + sliceOffsets_), room, slot.findings);
-    slot.finished.store(slice, std::memory_order_release);
+    // Sequentially consistent, as are the merge flag's store and the look at
+    // the next slot: of a task that finishes a slice while another lets go
+    // of the merge, at least one sees the other's store, so the slice is
+    // never left unmerged. (Release and acquire alone allow both to miss.)
+    slot.finished.store(slice);
     MergeFinished();
     showProgress();
   }
@@ -66,20 +70,19 @@ void SliceWalk::MergeFinished() {
   // A task that finishes a slice while another merges leaves it to that
   // one; the merger looks again after letting go, so no slice is left over.
   do {
-    if (merging_.exchange(true, std::memory_order_acquire)) return;
+    if (merging_.exchange(true)) return;
     while (!stop_.load(std::memory_order_relaxed) && NextFinished()) {
       const std::int64_t slice = merged_.load(std::memory_order_relaxed);
       Take(workspace_.Slot(slice).findings, slice);
       merged_.store(slice + 1, std::memory_order_release);
     }
-    merging_.store(false, std::memory_order_release);
+    merging_.store(false);
   } while (!stop_.load(std::memory_order_relaxed) && NextFinished());
 }
 
 bool SliceWalk::NextFinished() const {
   const std::int64_t slice = merged_.load(std::memory_order_acquire);
-  return slice < sliceCount_ &&
-         workspace_.Slot(slice).finished.load(std::memory_order_acquire) == slice;
+  return slice < sliceCount_ && workspace_.Slot(slice).finished.load() == slice;
 }
 
 void SliceWalk::Take(const RangeFindings& findings, std::int64_t slice) {

@@ -22,12 +22,17 @@ SliceWalk::SliceWalk(ByteSource& source, CandidateTable& table, std::int64_t pro
       table_(table),
       probeEnd_(probeEnd),
       sliceOffsets_(std::max<std::int64_t>(1, options.sliceOffsets)),
-      sliceCount_((probeEnd + sliceOffsets_ - 1) / sliceOffsets_),
+      sliceCount_(SliceCount(probeEnd, options)),
       slotCount_(tasks > 1 ? tasks * kSlotsPerTask : 1),
       workspace_(workspace) {
   tableCount_.store(table.count, std::memory_order_relaxed);
   workspace.Prepare(tasks, slotCount_, std::max<std::int64_t>(1, options.windowOffsets),
                     options.widestVectorUnit, kCandidateCapacity - table.count);
+}
+
+std::int64_t SliceWalk::SliceCount(std::int64_t probeEnd, const SearchOptions& options) {
+  const std::int64_t slice = std::max<std::int64_t>(1, options.sliceOffsets);
+  return (probeEnd + slice - 1) / slice;
 }
 
 void SliceWalk::Work(int task, TaskRunner* runner, SearchProgress* progress) {

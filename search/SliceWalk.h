@@ -29,9 +29,10 @@ class SliceWalk {
   // must be the caller's thread. `runner` is null with one task.
   void Work(int task, TaskRunner* runner, SearchProgress* progress);
 
+  // How many slices a walk of probeEnd offsets has.
+  static std::int64_t SliceCount(std::int64_t probeEnd, const SearchOptions& options);
+
   // After every task has returned:
-  // the table took its 3000th acceptance;
-  bool Full() const { return full_; }
   // a slice's read came back short, so the walk ended there;
   bool Ended() const { return ended_; }
   // the last block that passed the crossing test, -1 when none did.

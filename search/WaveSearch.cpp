@@ -30,8 +30,7 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
   // offset must also leave a whole block inside the measured size.
   const std::int64_t size = LowSigned32(source.Size());
   const std::int64_t probeEnd = std::max<std::int64_t>(0, size - kBlockSize) + 1;
-  const std::int64_t slices = (probeEnd + std::max<std::int64_t>(1, options.sliceOffsets) - 1) /
-                              std::max<std::int64_t>(1, options.sliceOffsets);
+  const std::int64_t slices = SliceWalk::SliceCount(probeEnd, options);
   // A source of one slice never starts a thread.
   const int tasks =
       options.runner

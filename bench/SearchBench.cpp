@@ -84,17 +84,21 @@ SearchOptions On(TaskRunner& runner, SearchWorkspace& workspace,
   return options;
 }
 
-// MB/s of one search over the bytes walked (up to the block that filled
-// the table, if one did).
+// The bytes a search walked: up to the block that filled the table, if one
+// did (the last position shown), else the whole source.
+double Walked(const ByteSource& source, const CandidateTable& table, const LastShown& progress) {
+  const bool full = table.entries[kCandidateCapacity - 1].score != 0;
+  return full ? progress.last + 256.0 : static_cast<double>(source.Size());
+}
+
+// MB/s of one search over the bytes walked.
 double OneRun(Search search, ByteSource& source, CandidateTable& table,
               const SearchOptions& options) {
   LastShown progress;
   const auto start = Clock::now();
   search(source, table, &progress, options);
   const double seconds = Seconds(start);
-  const bool full = table.entries[kCandidateCapacity - 1].score != 0;
-  const double walked = full ? progress.last + 256.0 : static_cast<double>(source.Size());
-  return walked / kMB / seconds;
+  return Walked(source, table, progress) / kMB / seconds;
 }
 
 // Two whole searches at once, one per thread, each on one worker with its
@@ -114,8 +118,7 @@ double PairRun(ByteSource& source, ThreadRunner& two, std::unique_ptr<CandidateT
     options.runner = &one;
     options.workspace = &spaces[k];
     SearchWaves(source, table, &progress, options);
-    const bool full = table.entries[kCandidateCapacity - 1].score != 0;
-    walked[k] = full ? progress.last + 256.0 : static_cast<double>(source.Size());
+    walked[k] = Walked(source, table, progress);
   });
   const double seconds = Seconds(start);
   return (walked[0] + walked[1]) / kMB / seconds;

@@ -38,7 +38,8 @@ std::int64_t SliceWalk::SliceCount(std::int64_t probeEnd, const SearchOptions& o
 void SliceWalk::Work(int task, TaskRunner* runner, SearchProgress* progress) {
   auto showProgress = [&] {
     if (task != 0 || !progress || stop_.load(std::memory_order_relaxed)) return;
-    const std::int64_t reached = reached_.load(std::memory_order_relaxed);
+    const std::int64_t reached =
+        std::min(probeEnd_, merged_.load(std::memory_order_relaxed) * sliceOffsets_);
     if (reached > shown_ && reached < probeEnd_) {
       progress->ShowPosition(static_cast<std::int32_t>(reached));
       shown_ = reached;
@@ -78,7 +79,7 @@ void SliceWalk::MergeFinished() {
     if (merging_.exchange(true)) return;
     while (!stop_.load(std::memory_order_relaxed) && NextFinished()) {
       const std::int64_t slice = merged_.load(std::memory_order_relaxed);
-      Take(workspace_.Slot(slice).findings, slice);
+      Take(workspace_.Slot(slice).findings);
       merged_.store(slice + 1, std::memory_order_release);
     }
     merging_.store(false);
@@ -90,7 +91,7 @@ bool SliceWalk::NextFinished() const {
   return slice < sliceCount_ && workspace_.Slot(slice).finished.load() == slice;
 }
 
-void SliceWalk::Take(const RangeFindings& findings, std::int64_t slice) {
+void SliceWalk::Take(const RangeFindings& findings) {
   // The acceptance that fills the table ends the walk there, and it is
   // then also the last block shown.
   for (const Candidate& accepted : findings.accepted) {
@@ -105,7 +106,6 @@ void SliceWalk::Take(const RangeFindings& findings, std::int64_t slice) {
   // Later slices lie past the end the walk stopped at.
   if (!full_ && findings.endedShort) ended_ = true;
   tableCount_.store(table_.count, std::memory_order_relaxed);
-  reached_.store(std::min(probeEnd_, (slice + 1) * sliceOffsets_), std::memory_order_relaxed);
   if (full_ || ended_) stop_.store(true, std::memory_order_relaxed);
 }
 

@@ -43,7 +43,7 @@ class SliceWalk {
   // is doing so already.
   void MergeFinished();
   bool NextFinished() const;
-  void Take(const RangeFindings& findings, std::int64_t slice);
+  void Take(const RangeFindings& findings);
 
   ByteSource& source_;
   CandidateTable& table_;
@@ -56,7 +56,6 @@ class SliceWalk {
   alignas(64) std::atomic<std::int64_t> nextSlice_{0};
   alignas(64) std::atomic<std::int64_t> merged_{0};  // slices taken into the table
   std::atomic<int> tableCount_{0};                   // table_.count, for the other tasks
-  std::atomic<std::int64_t> reached_{0};             // where the merged slices end
   std::atomic<bool> stop_{false};
   std::atomic<bool> merging_{false};
 

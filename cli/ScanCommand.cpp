@@ -23,6 +23,8 @@ struct ScanTotals {
   std::int64_t sources = 0;
   std::int64_t withSets = 0;
   std::int64_t errors = 0;
+  std::int64_t unreadFolders = 0;  // not files: folders that could not be listed
+  std::int64_t unreadEntries = 0;  // other entries that could not be examined
   std::int64_t bytes = 0;
 };
 
@@ -30,9 +32,20 @@ std::string SummaryLine(const ScanTotals& totals, std::chrono::steady_clock::dur
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f",
                 std::chrono::duration_cast<std::chrono::duration<double>>(elapsed).count());
-  std::string line = "scanned " + std::to_string(totals.sources) +
-                     " files: " + std::to_string(totals.withSets) + " with sets";
+  auto count = [](std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string line = "scanned " + count(totals.sources, "file", "files") + ": " +
+                     std::to_string(totals.withSets) + " with sets";
   if (totals.errors > 0) line += ", " + std::to_string(totals.errors) + " with errors";
+  const std::int64_t unread = totals.unreadFolders + totals.unreadEntries;
+  if (unread > 0) {
+    line += "; ";
+    if (totals.unreadFolders > 0) line += count(totals.unreadFolders, "folder", "folders");
+    if (totals.unreadFolders > 0 && totals.unreadEntries > 0) line += " and ";
+    if (totals.unreadEntries > 0) line += count(totals.unreadEntries, "entry", "entries");
+    line += " could not be read";
+  }
   return line + "; " + ByteCount(totals.bytes) + " in " + seconds + " s\n";
 }
 
@@ -52,11 +65,15 @@ int RunScan(const CliRequest& request, Console& console) {
     console.Out(entry);
   };
   // JSON escapes a name itself; everywhere else it is shown terminal-safe.
+  auto reportFailure = [&](const std::string& name, const std::string& reason,
+                           const MemberOrigin* origin) {
+    if (json) jsonEntry(JsonFileError(name, reason, origin));
+    console.Error(TerminalSafe(name) + ": " + reason);
+  };
   auto failed = [&](const std::string& name, const std::string& reason,
                     const MemberOrigin* origin) {
     ++totals.errors;
-    if (json) jsonEntry(JsonFileError(name, reason, origin));
-    console.Error(TerminalSafe(name) + ": " + reason);
+    reportFailure(name, reason, origin);
   };
   // One searched source: a file, or an archive's member (with `origin`).
   auto listed = [&](const std::filesystem::path& path, const std::string& name,
@@ -104,8 +121,10 @@ int RunScan(const CliRequest& request, Console& console) {
 
   if (json) console.Out(JsonDocumentStart(ToolVersion()));
   InputVisitor visit;
-  visit.error = [&](const std::string& name, const std::string& reason) {
-    failed(name, reason, nullptr);
+  // Not files, so counted apart from them; each still fails the command.
+  visit.unread = [&](const std::string& name, const std::string& reason, UnreadEntry kind) {
+    ++(kind == UnreadEntry::kFolder ? totals.unreadFolders : totals.unreadEntries);
+    reportFailure(name, reason, nullptr);
   };
   visit.source = [&](const std::filesystem::path& path, const std::string& name) {
     if (!request.raw && !IsStandardInput(path)) {
@@ -120,11 +139,11 @@ int RunScan(const CliRequest& request, Console& console) {
   WalkInputs(request.inputs, request.recursive, visit);
   if (json) console.Out(kJsonDocumentEnd);
 
-  if (totals.sources > 1) {
+  if (totals.sources + totals.unreadFolders + totals.unreadEntries > 1) {
     console.Flush();  // the summary comes after the report
     console.Err(SummaryLine(totals, std::chrono::steady_clock::now() - start));
   }
-  if (totals.errors > 0) return kExitError;
+  if (totals.errors + totals.unreadFolders + totals.unreadEntries > 0) return kExitError;
   return totals.withSets > 0 ? kExitFound : kExitNoneFound;
 }
 

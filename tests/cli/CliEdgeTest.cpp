@@ -1,7 +1,8 @@
 // The edges users reach with wavelode-cli, one case per way in: saves onto
 // things that are not files, failing and changing sources, pipes and FIFOs,
 // long names, what a killed save left, names that could command a terminal,
-// and a confirmation that cannot be printed. Each case checks the exit
+// folders too deep for whole paths or closed to the user, and a
+// confirmation that cannot be printed. Each case checks the exit
 // status, the exact output on both streams, and that nothing else changed.
 #include <gtest/gtest.h>
 
@@ -100,6 +101,47 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
+}
+
+// A chain of folders named "d", `depth` deep below `dir`, made and removed
+// through folder descriptors: its deepest paths are too long for any call
+// that takes a whole path. `files` maps depths to files written there.
+void MakeDeepChain(const fs::path& dir, int depth,
+                   const std::vector<std::pair<int, Bytes>>& files) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (int level = 1; level <= depth; ++level) {
+    ASSERT_EQ(::mkdirat(fd, "d", 0755), 0) << std::strerror(errno);
+    const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+    for (const auto& [at, bytes] : files) {
+      if (at != level) continue;
+      const int out = ::openat(fd, "sets.bin", O_WRONLY | O_CREAT | O_EXCL, 0644);
+      ASSERT_GE(out, 0);
+      EXPECT_EQ(::write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      ::close(out);
+    }
+  }
+  ::close(fd);
+}
+
+void RemoveDeepChain(const fs::path& dir, int depth) {
+  std::vector<int> fds{::open(dir.c_str(), O_RDONLY | O_DIRECTORY)};
+  for (int level = 1; level <= depth && fds.back() >= 0; ++level)
+    fds.push_back(::openat(fds.back(), "d", O_RDONLY | O_DIRECTORY));
+  for (std::size_t k = fds.size() - 1; k > 0; --k) {
+    ::unlinkat(fds[k], "sets.bin", 0);
+    ::close(fds[k]);
+    ::unlinkat(fds[k - 1], "d", AT_REMOVEDIR);
+  }
+  ::close(fds[0]);
+}
+
+// The summary's time varies from run to run.
+std::string WithoutTime(const std::string& err) {
+  return std::regex_replace(err, std::regex(" in [0-9.]+ s\n$"), " in T s\n");
 }
 
 const EdgeCase kCases[] = {
@@ -259,8 +301,7 @@ const EdgeCase kCases[] = {
        std::ofstream(dir / odd) << "x";
        *run = RunCli(
            {"scan", (dir / odd).string(), (dir / ("gone\r" + std::string(".bin"))).string()});
-       // The summary's time varies from run to run.
-       run->err = std::regex_replace(run->err, std::regex(" in [0-9.]+ s\n$"), " in T s\n");
+       run->err = WithoutTime(run->err);
        *expected = {2,
                     dir.string() +
                         "/a\\nb\\x1B[2J.bin: 1 byte, 0 candidates (distinct: 0 accepted, 0 kept)\n",
@@ -298,6 +339,55 @@ const EdgeCase kCases[] = {
          names.push_back("o\x1B[2J-" + std::to_string(n) + ".fuw");
        }
        *expected = {0, out, "", names};
+     }},
+    {"FolderWalkReachesTheBottomOfADeepTree",
+     [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
+       // 3,000 folders: paths of 5,000 and 6,000 bytes, past the system's limit.
+       const Bytes sets = WithBlocks(4000, {{700, RotatedRamps(3)}});
+       MakeDeepChain(dir, 3000, {{2500, sets}, {2999, sets}});
+       *run = RunCli({"scan", "-r", "--files-with-sets", dir.string()});
+       RemoveDeepChain(dir, 3000);
+       run->err = WithoutTime(run->err);
+       std::string chain;
+       for (int level = 1; level <= 2999; ++level) chain += "/d";
+       *expected = {0,
+                    dir.string() + chain + "/sets.bin\n" + dir.string() + chain.substr(0, 5000) +
+                        "/sets.bin\n",
+                    "scanned 2 files: 2 with sets; 8000 bytes in T s\n",
+                    {}};
+     }},
+    {"FolderWalkNamesWhatItCannotRead",
+     [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
+       // As nobody: root could read the folder that is closed to everyone.
+       const fs::path closed = dir / "a-closed";
+       fs::create_directory(closed);
+       WriteFile(closed / "hidden.bin", OrdinaryBytes(10));
+       fs::permissions(closed, fs::perms::none);
+       fs::create_symlink("b-loop", dir / "b-loop");
+       fs::create_symlink("nowhere", dir / "c-dangling");
+       fs::create_directory(dir / "d");
+       WriteFile(dir / "d/plain.bin", OrdinaryBytes(700));
+       WriteFile(dir / "d/sets.bin", WithBlocks(4000, {{700, RotatedRamps(3)}}));
+       fs::create_symlink("..", dir / "d/up");
+       CliRunOptions options;
+       options.asUnprivilegedUser = ::geteuid() == 0;
+       *run = RunCli({"scan", "-r", "--files-with-sets", dir.string()}, options);
+       fs::permissions(closed, fs::perms::owner_all);
+       run->err = WithoutTime(run->err);
+       const std::string d = dir.string();
+       *expected = {2,
+                    d + "/d/sets.bin\n",
+                    "wavelode-cli: " + d +
+                        "/a-closed: cannot read the folder: Permission denied\n"
+                        "wavelode-cli: " +
+                        d +
+                        "/b-loop: cannot examine: Too many levels of symbolic links\n"
+                        "wavelode-cli: " +
+                        d +
+                        "/c-dangling: cannot examine: No such file or directory\n"
+                        "scanned 2 files: 1 with sets; 1 folder and 2 entries could not be read; "
+                        "4700 bytes in T s\n",
+                    {"a-closed", "b-loop", "c-dangling", "d"}};
      }},
     {"Row9SavedButConfirmationUnwritable",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {

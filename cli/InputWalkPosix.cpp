@@ -128,7 +128,8 @@ class FolderWalk {
     Unread(path, ErrnoText(code), kind);
   }
   void Unread(const std::string& path, const std::string& why, UnreadEntry kind) {
-    const char* what = kind == UnreadEntry::kFolder ? "cannot read the folder: " : "cannot examine: ";
+    const char* what =
+        kind == UnreadEntry::kFolder ? "cannot read the folder: " : "cannot examine: ";
     visit_.unread(path, what + why, kind);
   }
 
@@ -193,7 +194,8 @@ class FolderWalk {
         Unread(path, "a loop: it is one of the folders above it", UnreadEntry::kFolder);
         return;
       }
-      const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const int fd =
+          ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (fd < 0) {
         Unread(path, errno, UnreadEntry::kFolder);
         return;

@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
+#include "fuzz/KeptThreadRunner.h"
 #include "search/WaveSearch.h"
 #include "tests/search/RecordingProgress.h"
 #include "tests/search/ReferenceSearch.h"
 #include "tests/search/TestSources.h"
-#include "threading/ThreadRunner.h"
 
 namespace {
 
@@ -38,8 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SearchOptions options;
   options.windowOffsets = 1 + (data[0] | data[1] << 8);
   options.sliceOffsets = 1 + (data[2] | data[3] << 8) * (1 + (data[4] >> 4));
-  ThreadRunner runner(1 + (data[4] & 3) % 3);
+  static KeptThreadRunner runner(3);
+  runner.SetWorkers(1 + (data[4] & 3) % 3);
   options.runner = &runner;
+  // Mostly the memory of earlier searches, as a front end that searches
+  // again and again keeps it; now and then fresh memory.
+  static SearchWorkspace kept;
+  if (data[5] % 8 != 7) options.workspace = &kept;
   static constexpr VectorUnit kUnits[] = {VectorUnit::kNone, VectorUnit::kSse2, VectorUnit::kAvx2,
                                           VectorUnit::kAvx512};
   options.widestVectorUnit = kUnits[(data[4] >> 2) & 3];
@@ -51,8 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   test::MisreportingSource referenceSource(bytes, claimed);
   test::MisreportingSource fastSource(bytes, claimed);
-  auto expected = std::make_unique<CandidateTable>();
-  auto actual = std::make_unique<CandidateTable>();
+  // Tables of 3000 entries, made once: a fresh pair per input spent most of
+  // the time in allocation and page faults. Each starts with the entries of
+  // the input before, so an entry a search fails to clear shows up.
+  static CandidateTable* const expected = new CandidateTable();
+  static CandidateTable* const actual = new CandidateTable();
   test::RecordingProgress expectedShown;
   test::RecordingProgress actualShown;
   const SearchOutcome e = reference::SearchWaves(referenceSource, *expected, &expectedShown);

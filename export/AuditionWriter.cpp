@@ -1,8 +1,11 @@
 // The audition: a plain 16-bit PCM WAV (no wavetable chunk), so that any
 // player plays it. The phase is computed from the sample number, not summed,
-// so the pitch does not drift over a long tone.
+// so the pitch does not drift over a long tone; it starts again at 0 with
+// each wave, and each wave fades in from and out to silence, so the jump from
+// one wave to the next does not click.
 #include "export/AuditionWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -16,10 +19,15 @@ std::size_t AuditionSamplesPerWave(double seconds) {
   return samples < 1 ? 1 : static_cast<std::size_t>(samples);
 }
 
+std::size_t AuditionFadeSamples(std::size_t per_wave) {
+  return std::min(kAuditionFadeSamples, per_wave / 4);
+}
+
 bool WriteAudition(const Candidate& candidate, double frequency, double seconds_per_wave,
                    ByteSink& sink) {
   const std::size_t per_wave = AuditionSamplesPerWave(seconds_per_wave);
   const double steps_per_sample = frequency * kWaveLength / kWavSampleRate;
+  const std::size_t fade = AuditionFadeSamples(per_wave);
   Bytes data;
   data.reserve(per_wave * kWaveCount * 2);
   for (int w = 0; w < kWaveCount; ++w) {
@@ -27,7 +35,15 @@ bool WriteAudition(const Candidate& candidate, double frequency, double seconds_
     for (std::size_t n = 0; n < per_wave; ++n) {
       const auto step =
           static_cast<std::uint64_t>(std::floor(static_cast<double>(n) * steps_per_sample));
-      AppendU16LE(data, static_cast<std::uint16_t>(LevelToPcm16(wave[step % kWaveLength])));
+      const std::int16_t full = LevelToPcm16(wave[step % kWaveLength]);
+      // Linear from 0 at the wave's first sample and back to 0 at its last.
+      const std::size_t edge = std::min(n, per_wave - 1 - n);
+      const std::int16_t sample =
+          edge >= fade ? full
+                       : static_cast<std::int16_t>(
+                             std::lround(static_cast<double>(full) * static_cast<double>(edge) /
+                                         static_cast<double>(fade)));
+      AppendU16LE(data, static_cast<std::uint16_t>(sample));
     }
   }
   return WriteMonoWav(WavSampleFormat::kPcm16, {}, data, sink);

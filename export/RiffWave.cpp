@@ -3,14 +3,16 @@
 //   0   4  "RIFF"
 //   4   4  size of everything after this field, pad bytes included
 //   8   4  "WAVE"
-//   12  8  "fmt " 16: tag (1 PCM, 3 float), channels 1, rate 44100,
-//  +8  16      byte rate = rate x block align, block align, bits per sample
+//   12  8  "fmt " 16 (PCM) or 18 (float): tag (1 PCM, 3 float), channels 1,
+//  +8  16      rate 44100, byte rate = rate x block align, block align,
+//              bits per sample; float adds cbSize 0, as non-PCM data must
 //   ...    the extra chunks, each id, size, body and a pad byte if odd
+//   ...    float: "fact" 4: the number of sample frames, which non-PCM data needs
 //   ...    "data", size, samples
 //
 //   0000: 52 49 46 46 .. .. .. .. 57 41 56 45 66 6D 74 20   "RIFF", size, "WAVE", "fmt "
-//   0010: 10 00 00 00 03 00 01 00 44 AC 00 00 10 B1 02 00   16, float, mono, 44100, 176400
-//   0020: 04 00 20 00                                       block 4, 32 bits
+//   0010: 12 00 00 00 03 00 01 00 44 AC 00 00 10 B1 02 00   18, float, mono, 44100, 176400
+//   0020: 04 00 20 00 00 00                                 block 4, 32 bits, cbSize 0
 #include "export/RiffWave.h"
 
 namespace wavelode {
@@ -35,6 +37,7 @@ Bytes FormatChunkBody(WavSampleFormat format) {
   AppendU32LE(body, kWavSampleRate * block_align);
   AppendU16LE(body, block_align);
   AppendU16LE(body, bits);
+  if (is_float) AppendU16LE(body, 0);  // cbSize: no extension
   return body;
 }
 
@@ -46,6 +49,11 @@ bool WriteMonoWav(WavSampleFormat format, const std::vector<RiffChunk>& extra, c
   AppendTag(chunks, "WAVE");
   AppendChunk(chunks, "fmt ", FormatChunkBody(format));
   for (const RiffChunk& chunk : extra) AppendChunk(chunks, chunk.id, chunk.body);
+  if (format == WavSampleFormat::kFloat32) {
+    Bytes frames;
+    AppendU32LE(frames, static_cast<std::uint32_t>(data.size() / 4));
+    AppendChunk(chunks, "fact", frames);
+  }
   AppendChunk(chunks, "data", data);
 
   Bytes header;

@@ -1,5 +1,5 @@
-// The RIFF/WAVE container the WAV writers share: mono, 44.1 kHz, a 16-byte
-// format chunk, any extra chunks, then the sample data.
+// The RIFF/WAVE container the WAV writers share: mono, 44.1 kHz, the format
+// chunk, any extra chunks, a "fact" chunk for float data, then the samples.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +23,9 @@ struct RiffChunk {
   Bytes body;
 };
 
-// Writes RIFF "WAVE": "fmt ", the `extra` chunks in order, then "data" holding
-// `data` as given. A chunk of odd size is followed by one zero pad byte, which
+// Writes RIFF "WAVE": "fmt " (18 bytes with cbSize 0 for float, 16 for PCM),
+// the `extra` chunks in order, "fact" (the frame count) for float, then
+// "data" holding `data` as given. A chunk of odd size is followed by one zero pad byte, which
 // the RIFF size counts and the chunk's own size does not. Returns false if
 // the write fails.
 bool WriteMonoWav(WavSampleFormat format, const std::vector<RiffChunk>& extra, const Bytes& data,

@@ -1,13 +1,14 @@
 // Wavetable WAVs: RIFF "fmt " (float, mono, 44100), one frame-length chunk
-// right after it, then the frames. Levels map to (v - 7.5) / 7.5.
+// right after it, "fact", then the frames. Levels map to (v - 7.5) / 7.5.
 //
-// 32-sample frames, 1084 bytes:   "srge" 8: int32 version 1, int32 frame length 32
-//                                 "data" 1024: 8 x 32 float32
-// 2048-sample frames, 65636 bytes: "clm " 48: "<!>2048 01000000 wavetable (www.xferrecords.com)"
-//                                 "data" 65536: 8 x 2048 float32
+// 32-sample frames, 1098 bytes:   "srge" 8: int32 version 1, int32 frame length 32
+//                                 "fact" 4: 256 frames; "data" 1024: 8 x 32 float32
+// 2048-sample frames, 65650 bytes: "clm " 48: "<!>2048 01000000 wavetable (www.xferrecords.com)"
+//                                 "fact" 4: 16384; "data" 65536: 8 x 2048 float32
 //
 // Synths that read 'srge' accept any frame length; those that read 'clm '
-// take only 2048, hence the sample-and-hold to 64 times the length.
+// take only 2048, hence the sample-and-hold to 64 times the length. Readers
+// that find chunks by their ids (Surge's among them) skip "fact".
 #include "export/WavWriter.h"
 
 #include "export/RiffWave.h"

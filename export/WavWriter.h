@@ -10,8 +10,8 @@
 
 namespace wavelode {
 
-constexpr std::size_t kWavFileSize = 1084;
-constexpr std::size_t kWav2048FileSize = 65636;
+constexpr std::size_t kWavFileSize = 1098;
+constexpr std::size_t kWav2048FileSize = 65650;
 
 // Frames of 32 samples, the waves as they are. Returns false if a write fails.
 bool WriteWav(const Candidate& candidate, ByteSink& sink);

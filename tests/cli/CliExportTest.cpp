@@ -189,6 +189,7 @@ TEST(CliExport, OffsetMustHoldABlockThatPassesTheBlockTests) {
 std::string SoxInfo(const std::string& flag, const fs::path& wav) {
   const CliRun run = RunProgram("sox", {"--i", flag, wav.string()});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");  // no warning about the header either
   return run.out;
 }
 

@@ -3,6 +3,7 @@
 // order and padding), then every sample against the level mapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -85,19 +86,21 @@ const WriterCase kWriters[] = {
      kDmwFileSize, "20 00 00 00  0F", Encoding::kByte, 1, 1},
     {"wt", WriteWt, kWtFileSize, "'vawt' 20 00 00 00  08 00  00 00", Encoding::kFloat32, 8, 1},
     {"wav", WriteWav, kWavFileSize,
-     "'RIFF' 34 04 00 00 'WAVE'"
-     " 'fmt ' 10 00 00 00  03 00 01 00 44 AC 00 00 10 B1 02 00 04 00 20 00"
+     "'RIFF' 42 04 00 00 'WAVE'"
+     " 'fmt ' 12 00 00 00  03 00 01 00 44 AC 00 00 10 B1 02 00 04 00 20 00 00 00"
      " 'srge' 08 00 00 00  01 00 00 00 20 00 00 00"
+     " 'fact' 04 00 00 00  00 01 00 00"
      " 'data' 00 04 00 00",
      Encoding::kFloat32, 8, 1},
     {"wav2048", WriteWav2048, kWav2048FileSize,
-     "'RIFF' 5C 00 01 00 'WAVE'"
-     " 'fmt ' 10 00 00 00  03 00 01 00 44 AC 00 00 10 B1 02 00 04 00 20 00"
+     "'RIFF' 6A 00 01 00 'WAVE'"
+     " 'fmt ' 12 00 00 00  03 00 01 00 44 AC 00 00 10 B1 02 00 04 00 20 00 00 00"
      " 'clm ' 30 00 00 00 " +
-         kClmText + " 'data' 00 00 01 00",
+         kClmText + " 'fact' 04 00 00 00  00 40 00 00 'data' 00 00 01 00",
      Encoding::kFloat32, 8, 64},
     // At 44100 / 32 Hz every output sample is the next step of the wave, so
-    // the audition holds each wave's levels once, in order.
+    // the audition holds each wave's levels once, in order, faded over its
+    // first and last 8 samples.
     {"audition",
      [](const Candidate& c, ByteSink& s) {
        return WriteAudition(c, 44100.0 / 32, 32.0 / 44100, s);
@@ -143,10 +146,16 @@ TEST(WaveWriters, BytesFollowTheLayoutAndEverySampleTheMapping) {
               ASSERT_FLOAT_EQ(F32At(bytes, at), static_cast<float>(unit));
               at += 4;
               break;
-            case Encoding::kPcm16:
-              ASSERT_EQ(I16At(bytes, at), std::lround(unit * 32767));
+            case Encoding::kPcm16: {
+              const long full = std::lround(unit * 32767);
+              const int n = j * c.hold + k;
+              const int edge = std::min(n, kWaveLength * c.hold - 1 - n);
+              const int fade = kWaveLength * c.hold / 4;
+              ASSERT_EQ(I16At(bytes, at),
+                        edge >= fade ? full : std::lround(full * edge / double(fade)));
               at += 2;
               break;
+            }
           }
         }
       }
@@ -167,6 +176,32 @@ TEST(WaveWriters, LevelsZeroAndFifteenReachTheFullRange) {
   ASSERT_TRUE(WriteAudition(extremes, 44100.0 / 32, 2.0 / 44100, audition));
   EXPECT_EQ(I16At(audition.Bytes(), 44), -32767);
   EXPECT_EQ(I16At(audition.Bytes(), 46), 32767);
+}
+
+// Each wave of an audition starts at its own step 0, not where the wave
+// before stopped, and rises from 0 over its first 220 samples (5 ms) and
+// falls back to 0 over its last 220, so the change of wave makes no jump.
+// One step per four samples, 1000 samples per wave.
+TEST(WaveWriters, AuditionWavesStartAtPhaseZeroAndFadeInAndOut) {
+  MemorySink sink;
+  ASSERT_TRUE(WriteAudition(kSet, 44100.0 / 128, 1000.0 / 44100, sink));
+  ASSERT_EQ(sink.Bytes().size(), 44u + 8 * 1000 * 2);
+  const struct {
+    int wave;  // from 1
+    int n;     // sample within the wave
+    int value;
+  } samples[] = {
+      {1, 0, 0},        {1, 1, -149},    {1, 2, -298},    {1, 3, -447},    {1, 4, -516},
+      {1, 110, 7646},   {1, 219, -6523}, {1, 220, -2184}, {1, 223, -2184}, {1, 779, -24029},
+      {1, 780, -19571}, {1, 998, 30},    {1, 999, 0},     {2, 0, 0},       {2, 1, -89},
+      {2, 4, -278},     {2, 219, 6523},  {2, 220, 10922}, {2, 223, 10922}, {2, 779, -10922},
+      {2, 780, -6523},  {2, 998, 89},    {2, 999, 0},
+  };
+  for (const auto& s : samples) {
+    SCOPED_TRACE("wave " + std::to_string(s.wave) + " sample " + std::to_string(s.n));
+    EXPECT_EQ(I16At(sink.Bytes(), 44 + 2 * static_cast<std::size_t>(1000 * (s.wave - 1) + s.n)),
+              s.value);
+  }
 }
 
 // An odd-sized chunk is followed by a pad byte that the RIFF size counts and

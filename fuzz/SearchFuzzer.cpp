@@ -1,6 +1,7 @@
 // libFuzzer target: the fast search against the offset-by-offset reference on
 // any bytes, in the read window, slice, thread count and vector unit the
 // input's first bytes choose, with a measured size that may disagree with the data.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -49,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.widestVectorUnit = kUnits[(data[4] >> 2) & 3];
   // Sometimes the measured size cuts the data short or runs past it.
   const std::vector<std::uint8_t> bytes = Widen(data + 6, size - 6);
+  // At most about 256 slices: a task may wait for another at each, and on a
+  // busy machine every wait costs a time slice, so 1-offset slices over
+  // 100 KB took minutes. Slices shorter than a block still come with any
+  // input below 64 KB.
+  options.sliceOffsets =
+      std::max<std::int64_t>(options.sliceOffsets, static_cast<std::int64_t>(bytes.size()) / 256);
   const std::int64_t claimed = data[5] < 200
                                    ? static_cast<std::int64_t>(bytes.size())
                                    : static_cast<std::int64_t>(bytes.size()) + (data[5] - 228) * 97;

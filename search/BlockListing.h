@@ -1,6 +1,6 @@
 // The list of blocks the command line shows and its ranks refer to, in
-// either mode: distinct (every offset, overlapping blocks kept once, the
-// best first) or the window's own list. Scan, save and export all take their
+// either mode: distinct (every offset probed; the blocks that do not overlap
+// and weigh most together, the best first) or the window's own list. Scan, save and export all take their
 // ranks from here, so a rank means the same block everywhere.
 #pragma once
 
@@ -18,7 +18,7 @@
 namespace wavelode {
 
 enum class ListingMode {
-  kDistinct,  // every offset probed; of overlapping accepted blocks only the best
+  kDistinct,  // every offset probed; the heaviest choice of blocks that do not overlap
   kWindow,    // exactly the window's list: stop at 3000 accepted, best 99, overlaps and all
 };
 
@@ -35,7 +35,7 @@ struct ListingOptions {
 struct BlockListing {
   std::vector<ListedBlock> blocks;  // best first; rank r is blocks[r - 1]
   std::int64_t accepted = 0;        // blocks that passed the tests (window: until it stopped)
-  std::int64_t kept = 0;            // distinct: kept by the overlap rule; window: held in its table
+  std::int64_t kept = 0;            // distinct: chosen by the rule; window: held in its table
   std::int64_t belowMinScore = 0;   // kept, but under minScore
   std::int64_t cutByLimit = 0;      // kept and over minScore, but past the limit
   bool stopped = false;             // window: the search stopped at its 3000th accepted block

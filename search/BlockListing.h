@@ -25,6 +25,13 @@ enum class ListingMode {
 // The listing length unless the user asks otherwise, the same as the window's.
 constexpr std::int64_t kDefaultListingLimit = 99;
 
+// The front ends' lowest index in the packed layouts unless the user asks
+// otherwise. Packed, every byte holds two samples, so any data passes the
+// tests and random bytes score about 271 (spread about 18): this is the
+// lowest round figure that lists nothing in 256 MiB of random bytes nor in
+// the system's programs and libraries, while the example's sets stay listed.
+constexpr std::int32_t kPackedMinScore = 400;
+
 struct ListingOptions {
   ListingMode mode = ListingMode::kDistinct;
   WaveLayout layout = WaveLayout::kByte;      // kWindow reads kByte only

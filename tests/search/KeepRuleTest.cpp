@@ -123,6 +123,28 @@ TEST(KeepRule, RandomStreamsMatchTheNaiveRule) {
   }
 }
 
+// Blocks every 128 bytes, each overlapping its neighbours, weighing 1 at
+// offset 0 and 2 elsewhere: every block is taken, and which of the two
+// interleaved choices wins depends on where the stream ends, so nothing is
+// ever decided. The bound settles it as if the stream ended there (at the
+// block at 128 * kMaxUndecided, whose read-back takes the odd multiples of
+// 128); the choice after it is decided as it goes. The plain rule would take
+// the even multiples instead, one block more.
+TEST(KeepRule, ChoicesKeptApartTooLongAreSettled) {
+  const std::int64_t bound = HeaviestDisjointBlocks::kMaxUndecided;
+  KeptPositions kept;
+  HeaviestDisjointBlocks chooser(256, kept);
+  const WaveBlock samples{};
+  for (std::int64_t k = 0; k <= 2 * bound; ++k)
+    chooser.Accept({128 * k, k == 0 ? 200 : 201, samples.data()});
+  chooser.Finish();
+  std::vector<std::int64_t> expected;
+  for (std::int64_t k = 1; k < 2 * bound; k += 2) expected.push_back(128 * k);
+  EXPECT_EQ(chooser.Settled(), 1);
+  EXPECT_EQ(chooser.MostUndecided(), bound);
+  EXPECT_EQ(kept.positions, expected);
+}
+
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes RandomLevels(std::uint32_t seed, std::size_t size, int levels) {

@@ -1,7 +1,8 @@
 // The list of blocks the command line shows and its ranks refer to, in
 // either mode: distinct (every offset probed; the blocks that do not overlap
-// and weigh most together, the best first) or the window's own list. Scan, save and export all take their
-// ranks from here, so a rank means the same block everywhere.
+// and weigh most together, the best first) or the window's own list. Scan,
+// save and export all take their ranks from here, so a rank means the same
+// block everywhere.
 #pragma once
 
 #include <cstdint>

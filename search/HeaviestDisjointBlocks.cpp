@@ -110,9 +110,9 @@ void HeaviestDisjointBlocks::Accept(const AcceptedBlock& block) {
   const Recent joined = RecentAt(before_);
   const std::int64_t takeWeight = joined.weight + (block.score - (kAcceptScore - 1));
   const std::int64_t takeCount = joined.count + 1;
-  const bool taken =
-      joined.position + blockBytes_ <= block.position &&
-      (takeWeight > previous.weight || (takeWeight == previous.weight && takeCount > previous.count));
+  const bool taken = joined.position + blockBytes_ <= block.position &&
+                     (takeWeight > previous.weight ||
+                      (takeWeight == previous.weight && takeCount > previous.count));
 
   const std::int64_t id = last_ + 1;
   Step step{static_cast<std::int32_t>(id - (taken ? before_ : last_)), -1, 1};

@@ -73,9 +73,7 @@ class HeaviestDisjointBlocks : public AcceptedBlockSink {
   };
 
   Step& At(std::int64_t id) { return steps_[static_cast<std::size_t>(id) & mask_]; }
-  Recent& RecentAt(std::int64_t id) {
-    return recent_[static_cast<std::size_t>(id) % kRecentSteps];
-  }
+  Recent& RecentAt(std::int64_t id) { return recent_[static_cast<std::size_t>(id) % kRecentSteps]; }
   void Grow();
   void Release(std::int64_t id);
   void Pass(std::int32_t slot);

@@ -81,13 +81,17 @@ std::vector<StreamCase> StreamCases() {
       {"packed: exactly a block apart", 128, {{0, 400}, {128, 300}}, {0, 128}},
       {"a lower block between two kept ones", 256, {{0, 500}, {255, 200}, {510, 500}}, {0, 510}},
       // Weights 501, 701, 501: the straddling block is lighter than the two.
-      {"two sets outweigh the block straddling them", 256, {{0, 700}, {128, 900}, {256, 700}},
+      {"two sets outweigh the block straddling them",
+       256,
+       {{0, 700}, {128, 900}, {256, 700}},
        {0, 256}},
       {"one heavier block beats two lighter ones", 256, {{0, 300}, {128, 600}, {256, 300}}, {128}},
       // 100 + 100 against 200: equal weight, and two blocks are more than one.
       {"equal weight: more blocks win", 256, {{0, 299}, {100, 399}, {256, 299}}, {0, 256}},
       // {0, 256} and {128, 384} tie on weight and count: the choice standing stays.
-      {"equal choices: the earlier blocks", 256, {{0, 299}, {128, 299}, {256, 299}, {384, 299}},
+      {"equal choices: the earlier blocks",
+       256,
+       {{0, 299}, {128, 299}, {256, 299}, {384, 299}},
        {0, 256}},
       // Weights 1 + 1 against 3.
       {"index 200 weighs 1, 202 weighs 3", 256, {{0, 200}, {200, 202}, {300, 200}}, {200}},
@@ -310,26 +314,43 @@ TEST(DistinctListing, ListsSetsStoredBackToBackEach) {
   const Bytes second = test::Bytes(ExampleSet(1024));
   const BackToBackCase cases[] = {
       {"the best set alone", {{best, false}}, {{1000, 732}}, {{1000, 732}}},
-      {"the best set twice", {{best, false}, {best, false}}, {{1000, 732}, {1256, 732}},
+      {"the best set twice",
+       {{best, false}, {best, false}},
+       {{1000, 732}, {1256, 732}},
        {{1000, 732}, {1128, 732}}},
-      {"the best set twice, a byte between", {{best, false}, {best, true}},
-       {{1000, 732}, {1257, 732}}, {{1000, 732}, {1129, 732}}},
-      {"the best set three times", {{best, false}, {best, false}, {best, false}},
-       {{1000, 732}, {1256, 732}, {1512, 732}}, {{1000, 732}, {1128, 732}, {1256, 732}}},
-      {"the best set three times, bytes between", {{best, false}, {best, true}, {best, true}},
-       {{1000, 732}, {1257, 732}, {1514, 732}}, {{1000, 732}, {1129, 732}, {1258, 732}}},
-      {"the best set, then the second", {{best, false}, {second, false}},
-       {{1000, 732}, {1256, 640}}, {{1000, 732}, {1128, 640}}},
-      {"the best set, a byte, the second", {{best, false}, {second, true}},
-       {{1000, 732}, {1257, 640}}, {{1000, 732}, {1129, 640}}},
-      {"the second set, then the best", {{second, false}, {best, false}},
-       {{1256, 732}, {1000, 640}}, {{1128, 732}, {1000, 640}}},
+      {"the best set twice, a byte between",
+       {{best, false}, {best, true}},
+       {{1000, 732}, {1257, 732}},
+       {{1000, 732}, {1129, 732}}},
+      {"the best set three times",
+       {{best, false}, {best, false}, {best, false}},
+       {{1000, 732}, {1256, 732}, {1512, 732}},
+       {{1000, 732}, {1128, 732}, {1256, 732}}},
+      {"the best set three times, bytes between",
+       {{best, false}, {best, true}, {best, true}},
+       {{1000, 732}, {1257, 732}, {1514, 732}},
+       {{1000, 732}, {1129, 732}, {1258, 732}}},
+      {"the best set, then the second",
+       {{best, false}, {second, false}},
+       {{1000, 732}, {1256, 640}},
+       {{1000, 732}, {1128, 640}}},
+      {"the best set, a byte, the second",
+       {{best, false}, {second, true}},
+       {{1000, 732}, {1257, 640}},
+       {{1000, 732}, {1129, 640}}},
+      {"the second set, then the best",
+       {{second, false}, {best, false}},
+       {{1256, 732}, {1000, 640}},
+       {{1128, 732}, {1000, 640}}},
       // Every block in these runs scores 352: equal weights, and the first wins.
-      {"a run exactly one block long", {{test::AlternatingRun(256), false}}, {{1000, 352}},
+      {"a run exactly one block long",
+       {{test::AlternatingRun(256), false}},
+       {{1000, 352}},
        {{1000, 352}}},
-      {"a run one byte longer", {{test::AlternatingRun(257), false}}, {{1000, 352}},
-       {{1000, 352}}},
-      {"a run two blocks long", {{test::AlternatingRun(512), false}}, {{1000, 352}, {1256, 352}},
+      {"a run one byte longer", {{test::AlternatingRun(257), false}}, {{1000, 352}}, {{1000, 352}}},
+      {"a run two blocks long",
+       {{test::AlternatingRun(512), false}},
+       {{1000, 352}, {1256, 352}},
        {{1000, 352}, {1128, 352}}},
   };
   for (const BackToBackCase& c : cases) {
@@ -340,7 +361,8 @@ TEST(DistinctListing, ListsSetsStoredBackToBackEach) {
       MemorySource source(bytes);
       const BlockListing listing = ListBlocks(source, Options(layout, 200, 0), nullptr);
       std::vector<Listed> listed;
-      for (const ListedBlock& block : listing.blocks) listed.push_back({block.position, block.score});
+      for (const ListedBlock& block : listing.blocks)
+        listed.push_back({block.position, block.score});
       EXPECT_EQ(listed, layout == WaveLayout::kByte ? c.byteListing : c.packedListing);
       ExpectReferenceListing(bytes, Options(layout, 200, 0));
     }

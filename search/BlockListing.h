@@ -28,9 +28,12 @@ constexpr std::int64_t kDefaultListingLimit = 99;
 
 // The front ends' lowest index in the packed layouts unless the user asks
 // otherwise. Packed, every byte holds two samples, so any data passes the
-// tests and random bytes score about 271 (spread about 18): this is the
-// lowest round figure that lists nothing in 256 MiB of random bytes nor in
-// the system's programs and libraries, while the example's sets stay listed.
+// tests and random bytes score about 271 (spread about 18). The best block
+// the list held was 385 in 256 MiB of random bytes, 398 in the benchmark's
+// 100 MiB of /usr/lib, 361 in 150 MB of shared libraries and 385 in 100 MB
+// of /usr/bin (scripts/packed-indices.sh), both packed layouts alike (their
+// indices of the same bytes are equal); the example's sets score 596 to 732.
+// So 400, the lowest round figure above them all.
 constexpr std::int32_t kPackedMinScore = 400;
 
 struct ListingOptions {

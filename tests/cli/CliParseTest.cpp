@@ -158,8 +158,8 @@ TEST(CliParse, CommandHelpExplainsTheListAndShowsExamples) {
                          "  one whose indices less 199 add up to the most"),
               std::string::npos);
     EXPECT_NE(page->find("See --window for every\n  block."), std::string::npos);
-    EXPECT_NE(page->find("  Packed, only sets of index 400 or more are listed unless --min-score\n"
-                         "  says otherwise"),
+    EXPECT_NE(page->find("reached 400 (398 at\n  most). Packed, only sets of index 400 or more "
+                         "are listed unless\n  --min-score says otherwise"),
               std::string::npos);
     EXPECT_NE(page->find("--window lists what the Windows program lists instead"),
               std::string::npos);

@@ -127,6 +127,20 @@ TEST(KeepRule, RandomStreamsMatchTheNaiveRule) {
   }
 }
 
+// Every offset accepted with indices spread like random nibbles' (about 271,
+// spread 18): choices stay open for many blocks before they agree.
+TEST(KeepRule, DenseRunsMatchTheNaiveRule) {
+  std::mt19937 random(78);
+  std::normal_distribution<double> index(271, 18);
+  for (const int blockBytes : {256, 128}) {
+    SCOPED_TRACE("block bytes " + std::to_string(blockBytes));
+    std::vector<Scored> stream;
+    for (std::int64_t p = 0; p < 40000; ++p)
+      stream.push_back({p, std::max(200, static_cast<std::int32_t>(index(random)))});
+    EXPECT_EQ(StreamThroughKeeper(stream, blockBytes), NaiveKeptPositions(stream, blockBytes));
+  }
+}
+
 // Blocks every 128 bytes, each overlapping its neighbours, weighing 1 at
 // offset 0 and 2 elsewhere: every block is taken, and which of the two
 // interleaved choices wins depends on where the stream ends, so nothing is

@@ -85,7 +85,7 @@ void HeaviestDisjointBlocks::PassReadBack() {
 
 void HeaviestDisjointBlocks::Accept(const AcceptedBlock& block) {
   ++accepted_;
-  if (last_ - final_ >= kMaxUndecided) {
+  if (last_ - final_ >= kMaxUndecided || held_.size() - freeSlots_.size() >= kMaxHeld) {
     // Settle as if the stream ended here; a fresh start follows the last
     // block chosen, so that nothing chosen later overlaps it.
     PassReadBack();

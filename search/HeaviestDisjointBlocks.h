@@ -24,13 +24,16 @@ namespace wavelode {
 // of the taken steps still in play: in random nibbles, where every offset
 // is accepted, a few thousand steps, and 38618 at most in 64 MiB.
 //
-// A stretch that stays undecided for kMaxUndecided steps is settled as if the
-// stream ended there, and the next choice starts after the last block chosen:
-// memory stays bounded whatever comes (about 3 MB of steps), and the blocks
-// passed on never overlap. Only contrived data keeps choices apart that long.
+// A stretch that stays undecided for kMaxUndecided steps, or holds the
+// samples of kMaxHeld taken blocks still in play, is settled as if the
+// stream ended there, and the next choice starts after the last block
+// chosen: memory stays bounded whatever comes (3 MB of steps and 4.5 MB of
+// samples at most), and the blocks passed on never overlap. Only contrived
+// data keeps choices apart that long.
 class HeaviestDisjointBlocks : public AcceptedBlockSink {
  public:
   static constexpr std::int64_t kMaxUndecided = std::int64_t{1} << 18;
+  static constexpr std::size_t kMaxHeld = 16384;
 
   // `blockBytes` (1..256): blocks whose offsets are less than this apart
   // overlap. The chosen blocks go to `chosen`, in offset order.

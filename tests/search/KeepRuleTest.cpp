@@ -144,12 +144,13 @@ TEST(KeepRule, DenseRunsMatchTheNaiveRule) {
 // Blocks every 128 bytes, each overlapping its neighbours, weighing 1 at
 // offset 0 and 2 elsewhere: every block is taken, and which of the two
 // interleaved choices wins depends on where the stream ends, so nothing is
-// ever decided. The bound settles it as if the stream ended there (at the
-// block at 128 * kMaxUndecided, whose read-back takes the odd multiples of
-// 128); the choice after it is decided as it goes. The plain rule would take
-// the even multiples instead, one block more.
+// ever decided and every block's samples stay in play. The bound on those
+// settles it as if the stream ended there (at the block at 128 * kMaxHeld,
+// whose read-back takes the odd multiples of 128); the choice after it is
+// decided as it goes. The plain rule would take the even multiples instead,
+// one block more.
 TEST(KeepRule, ChoicesKeptApartTooLongAreSettled) {
-  const std::int64_t bound = HeaviestDisjointBlocks::kMaxUndecided;
+  const auto bound = static_cast<std::int64_t>(HeaviestDisjointBlocks::kMaxHeld);
   KeptPositions kept;
   HeaviestDisjointBlocks chooser(256, kept);
   const WaveBlock samples{};

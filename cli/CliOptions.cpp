@@ -25,7 +25,8 @@ const std::vector<CliOption>& CliOptionTable() {
        "nibble first)\n"
        "or packed-lo (low nibble first)"},
       {OptionId::kMinScore, "min-score", '\0', "S", kForAny,
-       "list only sets whose index is S or more (S >= 200)"},
+       "list only sets whose index is S or more (S >= 200;\ndefault 200, and 400 in a packed "
+       "layout)"},
       {OptionId::kLimit, "limit", '\0', "N", kForAny,
        "list the best N sets (default 99; 0 lists them all)"},
       {OptionId::kRank, "rank", 'r', "N[,N...]", kForOneSource,

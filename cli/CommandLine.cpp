@@ -155,6 +155,7 @@ struct Seen {
   const CliOption* output = nullptr;  // --json, --table or -l
   bool window = false;
   const CliOption* listingTuning = nullptr;  // --min-score or --limit
+  bool minScore = false;
   bool layout = false;
   bool rank = false;
 };
@@ -202,6 +203,7 @@ std::string Apply(const CliOption& option, const std::string& value, CliRequest&
       }
       request.listing.minScore = static_cast<std::int32_t>(number);
       seen.listingTuning = &option;
+      seen.minScore = true;
       return "";
     case OptionId::kLimit:
       if (!ParseWhole(value, &number))
@@ -494,6 +496,8 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
 
   const std::string error = CheckCombination(request, seen);
   if (!error.empty()) return UsageError(error);
+  if (request.listing.layout != WaveLayout::kByte && !seen.minScore)
+    request.listing.minScore = kPackedMinScore;
   return request;
 }
 

@@ -24,9 +24,11 @@ struct MemberOrigin {
   std::string member;
 };
 
-// The entry of a file that was searched (of a member when `origin` is set). "stopped" and
-// "stoppedAt" (null when it did not stop) tell whether the window's search stopped at 3000 accepted
-// blocks; they are false and null in the distinct mode.
+// The entry of a file that was searched (of a member when `origin` is set). "mode" is
+// "distinct" for the default list (the sets that do not overlap and explain the most wave data;
+// "kept" counts them) and "window" for the window's. "stopped" and "stoppedAt" (null when it did
+// not stop) tell whether the window's search stopped at 3000 accepted blocks; they are false and
+// null in the distinct mode.
 std::string JsonFileEntry(const std::string& name, std::int64_t size, const BlockListing& listing,
                           const ListingOptions& options, const MemberOrigin* origin = nullptr);
 // The entry of a file that could not be searched: {"file":...,"error":...}.

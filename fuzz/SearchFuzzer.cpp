@@ -1,6 +1,8 @@
 // libFuzzer target: the fast search against the offset-by-offset reference on
 // any bytes, in the read window, slice, thread count and vector unit the
-// input's first bytes choose, with a measured size that may disagree with the data.
+// input's first bytes choose, with a measured size that may disagree with the
+// data; and the default list, in the layout they choose, against the plain
+// listing that scores every offset and makes the choice of blocks at once.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +10,9 @@
 #include <vector>
 
 #include "fuzz/KeptThreadRunner.h"
+#include "search/BlockListing.h"
 #include "search/WaveSearch.h"
+#include "tests/search/NaiveListing.h"
 #include "tests/search/RecordingProgress.h"
 #include "tests/search/ReferenceSearch.h"
 #include "tests/search/TestSources.h"
@@ -84,6 +88,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Candidate& y = expected->entries[i];
     if (x.position != y.position || x.score != y.score || x.samples != y.samples)
       Mismatch("entry", i);
+  }
+
+  ListingOptions listingOptions;
+  static constexpr WaveLayout kLayouts[] = {WaveLayout::kByte, WaveLayout::kPackedHighFirst,
+                                            WaveLayout::kPackedLowFirst};
+  listingOptions.layout = kLayouts[data[5] % 3];
+  listingOptions.limit = 0;
+  MemorySource listed(bytes);
+  const BlockListing listing = ListBlocks(listed, listingOptions, nullptr);
+  const BlockListing naive = test::NaiveListing(bytes, listingOptions);
+  if (listing.accepted != naive.accepted) Mismatch("listing: accepted", listing.accepted);
+  if (listing.kept != naive.kept || listing.blocks.size() != naive.blocks.size())
+    Mismatch("listing: kept", listing.kept);
+  for (std::size_t i = 0; i < naive.blocks.size(); ++i) {
+    const ListedBlock& x = listing.blocks[i];
+    const ListedBlock& y = naive.blocks[i];
+    if (x.position != y.position || x.score != y.score || x.samples != y.samples)
+      Mismatch("listing: rank", static_cast<long>(i) + 1);
   }
   return 0;
 }

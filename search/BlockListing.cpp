@@ -1,13 +1,14 @@
-// Both listings behind one call: the distinct one streams accepted blocks
-// through the keep rule into the ranking; the window's runs the window's own
-// search and reads what its table holds.
+// Both listings behind one call: the default one streams accepted blocks
+// through the heaviest choice of blocks that do not overlap into the
+// ranking; the window's runs the window's own search and reads what its
+// table holds.
 #include "search/BlockListing.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "search/CandidateTable.h"
-#include "search/OverlapKeeper.h"
+#include "search/HeaviestDisjointBlocks.h"
 #include "search/WaveSearch.h"
 
 namespace wavelode {
@@ -33,18 +34,18 @@ class PositionsAsBytesRead : public SearchProgress {
 BlockListing ListDistinct(ByteSource& source, const ListingOptions& options,
                           ReadProgress* progress) {
   RankedBlocks ranked(options.minScore, options.limit);
-  OverlapKeeper keeper(LayoutBlockBytes(options.layout), ranked);
-  const std::string readError = VisitAcceptedBlocks(source, options.layout, keeper, progress);
+  HeaviestDisjointBlocks chooser(LayoutBlockBytes(options.layout), ranked);
+  const std::string readError = VisitAcceptedBlocks(source, options.layout, chooser, progress);
   BlockListing listing;
   if (!readError.empty()) {
     listing.readError = readError;
     return listing;
   }
-  keeper.Finish();
+  chooser.Finish();
 
   listing.blocks = ranked.Take();
-  listing.accepted = keeper.Accepted();
-  listing.kept = keeper.Kept();
+  listing.accepted = chooser.Accepted();
+  listing.kept = chooser.Chosen();
   listing.belowMinScore = ranked.BelowMinScore();
   listing.cutByLimit = ranked.CutByLimit();
   return listing;

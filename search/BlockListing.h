@@ -1,7 +1,8 @@
 // The list of blocks the command line shows and its ranks refer to, in
-// either mode: distinct (every offset, overlapping blocks kept once, the
-// best first) or the window's own list. Scan, save and export all take their
-// ranks from here, so a rank means the same block everywhere.
+// either mode: distinct (every offset probed; the blocks that do not overlap
+// and weigh most together, the best first) or the window's own list. Scan,
+// save and export all take their ranks from here, so a rank means the same
+// block everywhere.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +19,22 @@
 namespace wavelode {
 
 enum class ListingMode {
-  kDistinct,  // every offset probed; of overlapping accepted blocks only the best
+  kDistinct,  // every offset probed; the heaviest choice of blocks that do not overlap
   kWindow,    // exactly the window's list: stop at 3000 accepted, best 99, overlaps and all
 };
 
 // The listing length unless the user asks otherwise, the same as the window's.
 constexpr std::int64_t kDefaultListingLimit = 99;
+
+// The front ends' lowest index in the packed layouts unless the user asks
+// otherwise. Packed, every byte holds two samples, so any data passes the
+// tests and random bytes score about 271 (spread about 18). The best block
+// the list held was 385 in 256 MiB of random bytes, 398 in the benchmark's
+// 100 MiB of /usr/lib, 361 in 150 MB of shared libraries and 385 in 100 MB
+// of /usr/bin (scripts/packed-indices.sh), both packed layouts alike (their
+// indices of the same bytes are equal); the example's sets score 596 to 732.
+// So 400, the lowest round figure above them all.
+constexpr std::int32_t kPackedMinScore = 400;
 
 struct ListingOptions {
   ListingMode mode = ListingMode::kDistinct;
@@ -35,7 +46,7 @@ struct ListingOptions {
 struct BlockListing {
   std::vector<ListedBlock> blocks;  // best first; rank r is blocks[r - 1]
   std::int64_t accepted = 0;        // blocks that passed the tests (window: until it stopped)
-  std::int64_t kept = 0;            // distinct: kept by the overlap rule; window: held in its table
+  std::int64_t kept = 0;            // distinct: chosen by the rule; window: held in its table
   std::int64_t belowMinScore = 0;   // kept, but under minScore
   std::int64_t cutByLimit = 0;      // kept and over minScore, but past the limit
   bool stopped = false;             // window: the search stopped at its 3000th accepted block

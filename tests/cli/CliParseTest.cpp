@@ -110,6 +110,13 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
   EXPECT_EQ(defaults.listing.mode, ListingMode::kWindow);
   EXPECT_EQ(defaults.listing.minScore, 200);
   EXPECT_EQ(defaults.listing.limit, 99);
+  // Packed, any data passes the tests: the lowest index listed is higher
+  // unless --min-score says otherwise, in every command that lists.
+  EXPECT_EQ(parse({"scan", "a", "--layout", "packed-lo"}).listing.minScore, 400);
+  EXPECT_EQ(parse({"save", "a", "--layout=packed-hi", "-o", "x.dat"}).listing.minScore, 400);
+  EXPECT_EQ(parse({"scan", "a", "--min-score", "200", "--layout", "packed-lo"}).listing.minScore,
+            200);
+  EXPECT_EQ(parse({"scan", "a", "--layout", "byte"}).listing.minScore, 200);
   EXPECT_FALSE(defaults.recursive);
   EXPECT_FALSE(defaults.raw);
   EXPECT_TRUE(parse({"show", "a.zip", "--raw"}).raw);
@@ -146,6 +153,14 @@ TEST(CliParse, CommandHelpExplainsTheListAndShowsExamples) {
             "A block whose index is 200 or more is accepted; the\n  index threshold --min-score"),
         std::string::npos);
     EXPECT_NE(page->find("cut to the limit (--limit)"), std::string::npos);
+    EXPECT_NE(page->find("  The list holds the sets that do not overlap and explain the most wave\n"
+                         "  data: of all the ways to pick accepted blocks that share no byte, the\n"
+                         "  one whose indices less 199 add up to the most"),
+              std::string::npos);
+    EXPECT_NE(page->find("See --window for every\n  block."), std::string::npos);
+    EXPECT_NE(page->find("reached 400 (398 at\n  most). Packed, only sets of index 400 or more "
+                         "are listed unless\n  --min-score says otherwise"),
+              std::string::npos);
     EXPECT_NE(page->find("--window lists what the Windows program lists instead"),
               std::string::npos);
     EXPECT_NE(page->find("\nExamples:\n  wavelode-cli "), std::string::npos);
@@ -154,7 +169,8 @@ TEST(CliParse, CommandHelpExplainsTheListAndShowsExamples) {
       scan.find("\n  -r, --recursive       search the files in folders, and in their folders\n"),
       std::string::npos);
   EXPECT_NE(
-      scan.find("\n      --min-score S     list only sets whose index is S or more (S >= 200)\n"),
+      scan.find("\n      --min-score S     list only sets whose index is S or more (S >= 200;\n"
+                "                        default 200, and 400 in a packed layout)\n"),
       std::string::npos);
   EXPECT_EQ(scan.find("--offset"), std::string::npos);
   EXPECT_NE(

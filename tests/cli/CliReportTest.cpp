@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,6 +139,60 @@ TEST(CliScanReport, JsonHoldsEveryFileWithTheSearchResult) {
                                " error\n" +
                                ExpectedDigest(Quoted(d + "/odd\\\"\\\\\\ufffd.bin"), twoSets);
   EXPECT_EQ(DigestOf(run.out, dir), expected);
+}
+
+// Packed, any bytes pass the tests, so the packed layouts list from a higher
+// index unless --min-score lowers it: the example's sets still rank 1 to 4,
+// random bytes list nothing.
+TEST(CliScanReport, PackedLayoutsListFromTheirOwnThreshold) {
+  TempDir dir;
+  Bytes random(4000);
+  std::mt19937 generator(21);
+  for (auto& byte : random) byte = static_cast<std::uint8_t>(generator());
+  const std::string randomPath = dir.Write("random.bin", random).string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exitStatus;
+    std::string out;  // standard output, all of it for a table, else its first line
+  };
+  const std::string packedRanks =
+      "\t1\t1173\t0x495\t732\n"
+      "\t2\t512\t0x200\t640\n"
+      "\t3\t2330\t0x91A\t640\n"
+      "\t4\t1792\t0x700\t596\n";
+  const auto table = [&](const std::string& name) {
+    std::string lines;
+    std::istringstream ranks(packedRanks);
+    std::string line;
+    while (std::getline(ranks, line)) lines += name + line + "\n";
+    return lines;
+  };
+  const Case cases[] = {
+      {"the example, packed-hi",
+       {"scan", "--table", "--layout", "packed-hi", "examples/example-packed-hi.bin"},
+       0,
+       table("examples/example-packed-hi.bin")},
+      {"the example, packed-lo",
+       {"scan", "--table", "--layout=packed-lo", "examples/example-packed-lo.bin"},
+       0,
+       table("examples/example-packed-lo.bin")},
+      {"random bytes, packed-hi",
+       {"scan", "--layout", "packed-hi", randomPath},
+       1,
+       randomPath + ": 4000 bytes, 0 candidates (distinct, packed-hi: 3873 accepted, 30 kept, 30 "
+                    "under --min-score 400)\n"},
+      {"random bytes, packed-lo, from index 200",
+       {"scan", "--layout", "packed-lo", "--min-score", "200", randomPath},
+       0,
+       randomPath + ": 4000 bytes, 30 candidates (distinct, packed-lo: 3873 accepted, 30 kept)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun run = RunCli(c.args, InDirectory(SourceDir()));
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    EXPECT_EQ(c.args[1] == "--table" ? run.out : run.out.substr(0, run.out.find('\n') + 1), c.out);
+  }
 }
 
 TEST(CliScanReport, TextReportsEveryReadableFileInOrder) {

@@ -2,6 +2,7 @@
 #include "tests/search/NaiveListing.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "tests/search/ReferenceSearch.h"
 
@@ -39,25 +40,34 @@ std::vector<NaiveBlock> NaiveAccepted(const std::vector<std::uint8_t>& bytes, Wa
 }
 
 std::vector<NaiveBlock> NaiveKept(const std::vector<NaiveBlock>& accepted, int blockBytes) {
-  // Each block against every block that overlaps it: those lie next to it in
-  // offset order, so the comparison stops at the first one a block away.
-  std::vector<NaiveBlock> kept;
-  const auto count = static_cast<std::ptrdiff_t>(accepted.size());
-  for (std::ptrdiff_t i = 0; i < count; ++i) {
-    const NaiveBlock& block = accepted[i];
-    bool outranked = false;
-    for (std::ptrdiff_t step : {-1, 1}) {
-      for (std::ptrdiff_t j = i + step; j >= 0 && j < count; j += step) {
-        const NaiveBlock& other = accepted[j];
-        if (std::abs(other.position - block.position) >= blockBytes) break;
-        if (other.score > block.score ||
-            (other.score == block.score && other.position < block.position)) {
-          outranked = true;
-        }
+  // Index 0 is the empty start; block i of the rule is accepted[i - 1].
+  const std::size_t n = accepted.size();
+  const auto at = [&](std::size_t i) -> const NaiveBlock& { return accepted[i - 1]; };
+  std::vector<std::pair<std::int64_t, std::int64_t>> best(n + 1, {0, 0});
+  std::vector<std::size_t> p(n + 1, 0);
+  std::vector<bool> taken(n + 1, false);
+  for (std::size_t i = 1; i <= n; ++i) {
+    for (std::size_t j = i - 1; j >= 1; --j) {
+      if (at(j).position + blockBytes <= at(i).position) {
+        p[i] = j;
+        break;
       }
     }
-    if (!outranked) kept.push_back(block);
+    const std::pair<std::int64_t, std::int64_t> take = {best[p[i]].first + at(i).score - 199,
+                                                        best[p[i]].second + 1};
+    taken[i] = take > best[i - 1];
+    best[i] = taken[i] ? take : best[i - 1];
   }
+  std::vector<NaiveBlock> kept;
+  for (std::size_t i = n; i >= 1;) {
+    if (taken[i]) {
+      kept.push_back(at(i));
+      i = p[i];
+    } else {
+      --i;
+    }
+  }
+  std::reverse(kept.begin(), kept.end());
   return kept;
 }
 

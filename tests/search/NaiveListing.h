@@ -1,6 +1,6 @@
 // The distinct listing written the plain way: every offset read, unpacked
-// and scored on its own, then the keep rule applied block against block.
-// The yardstick for the streaming walk, keep rule and ranking.
+// and scored on its own, then the choice of blocks made over all of them at
+// once. The yardstick for the streaming walk, choice and ranking.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,12 @@ struct NaiveBlock {
 // nibble test (byte layout), the crossing test and the index, in offset order.
 std::vector<NaiveBlock> NaiveAccepted(const std::vector<std::uint8_t>& bytes, WaveLayout layout);
 
-// The accepted blocks that no overlapping block (offsets less than
-// `blockBytes` apart) outranks by a higher index, or the same index and a
-// smaller offset. `accepted` is in offset order.
+// The blocks b1 .. bn of `accepted` (in offset order) chosen as follows,
+// literally: w(b) = index - 199; Best(0) = (0, 0); for i = 1 .. n, p(i) is the
+// last j < i with offset_j + blockBytes <= offset_i, or 0; Take = Best(p(i)) +
+// (w(bi), 1); Best(i) = Take when Take is greater (by total weight, then by
+// number of blocks), else Best(i - 1). Walking back from n, a taken i is
+// chosen and the walk goes on at p(i), else at i - 1. In offset order.
 std::vector<NaiveBlock> NaiveKept(const std::vector<NaiveBlock>& accepted, int blockBytes);
 
 // The whole distinct listing of `bytes` as `options` say, with its counts.

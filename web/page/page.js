@@ -192,6 +192,7 @@
   const rows = $('rows');
   const scroller = $('scroller');
   let drawPending = false;
+  let firstRowsAt = null;  // ms after the page began loading
 
   function refreshList() {
     $('spacer').style.height = state.sets.length * ROW_HEIGHT + 'px';
@@ -226,6 +227,7 @@
     const top = scroller.scrollTop;
     const first = Math.floor(top / ROW_HEIGHT);
     const last = Math.min(state.sets.length, Math.ceil((top + height) / ROW_HEIGHT));
+    if (last > first && firstRowsAt === null) firstRowsAt = performance.now();
     for (let i = first; i < last; ++i) {
       const set = state.sets[i];
       const y = i * ROW_HEIGHT - top;
@@ -433,7 +435,10 @@
 
   $('pick').addEventListener('click', () => $('files').click());
   $('files').addEventListener('change', (event) => {
-    if (event.target.files.length) scanFiles(event.target.files).catch(() => {});
+    const files = Array.from(event.target.files);
+    // Emptied, so that picking the same file again is a change too.
+    event.target.value = '';
+    if (files.length) scanFiles(files).catch(() => {});
   });
   const drop = document.body;
   drop.addEventListener('dragover', (event) => {
@@ -506,6 +511,8 @@
   window.wavelode = {
     ready: () => coreReady.then(() => true),
     sets: publicSets,
+    busy: () => !!state.scanning,
+    firstRowsAt: () => firstRowsAt,
     files: () => state.files.map((f) => Object.assign({}, f)),
     scanFiles: (files, opts) => coreReady.then(() => scanFiles(files, opts)),
     exportFiles: (i, format) => exportFiles(i, format),

@@ -77,7 +77,7 @@ const noise = (() => {
 const empty = fixture('empty.bin', Buffer.alloc(0));
 
 function cli(argv) {
-  return childProcess.execFileSync(CLI, argv, { maxBuffer: 1 << 30 });
+  return childProcess.execFileSync(CLI, argv, { maxBuffer: 1 << 30, stdio: ['ignore', 'pipe', 'pipe'] });
 }
 
 function cliArgs(options) {

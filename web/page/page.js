@@ -5,10 +5,12 @@
 (() => {
   const T = wlTexts(navigator.language);
   const $ = (id) => document.getElementById(id);
-  const ROW_HEIGHT = 40;
-  const THUMB_W = 40;
-  const THUMB_H = 30;
-  const COLUMNS = { file: 4, rank: 168, index: 208, offset: 262, waves: 392 };
+  // A row: its texts on one line, its eight waves below, each 64 pixels wide
+  // so that every bar of the window's drawing rules keeps a pixel.
+  const ROW_HEIGHT = 58;
+  const THUMB_W = 64;
+  const THUMB_H = 34;
+  const COLUMNS = { file: 4, rank: 244, index: 300, offset: 380, waves: 4 };
   const BAR_COLOUR = 'rgb(0,240,60)';
 
   // files: what each scanned source reported; sets: every listed set, in
@@ -32,6 +34,13 @@
     const name = file.member !== undefined ? file.member.replace(/\\:/g, ':') : file.file;
     const parts = name.split(/[\\/]/);
     return parts[parts.length - 1] || 'stdin';
+  }
+
+  // The file's name without its folders; an archive's member after the
+  // archive's name, as ARCHIVE:MEMBER.
+  function shortName(file) {
+    const base = (name) => name.split(/[\\/]/).pop();
+    return file.archive !== undefined ? base(file.archive) + ':' + file.member : base(file.file);
   }
 
   function addFile(entry, blocks) {
@@ -236,8 +245,8 @@
         ctx.fillRect(0, y, width, ROW_HEIGHT);
       }
       ctx.fillStyle = '#111';
-      const mid = y + ROW_HEIGHT / 2;
-      const name = state.files[set.fileIndex].file;
+      const mid = y + 10;
+      const name = shortName(state.files[set.fileIndex]);
       ctx.save();
       ctx.beginPath();
       ctx.rect(0, y, COLUMNS.rank - 6, ROW_HEIGHT);
@@ -249,7 +258,7 @@
       ctx.fillText(set.offset + ' (' + hex(set.offset) + ')', COLUMNS.offset, mid);
       const samples = set.samples;
       for (let w = 0; w < 8; ++w)
-        drawWave(ctx, COLUMNS.waves + w * (THUMB_W + 3), y + 5, THUMB_W, THUMB_H, samples, w);
+        drawWave(ctx, COLUMNS.waves + w * (THUMB_W + 3), y + 19, THUMB_W, THUMB_H, samples, w);
     }
   }
 
@@ -504,6 +513,8 @@
   }
 
   loadCatalog();
+  if (state.files.length)
+    $('status').textContent = state.files.length + ' ' + T.summary.toLowerCase() + ' · ' + T.found(state.sets.length);
   refreshList();
   drawChosen();
   if (state.sets.length) select(0);

@@ -131,8 +131,9 @@ int RunScan(const CliRequest& request, Console& console) {
   if (json) console.Out(kJsonDocumentEnd);
   if (html) {
     const std::string page = catalog.Fill(EmbeddedPage());
-    if (!WriteFilesOrSay({FileToSave{request.html, std::vector<std::uint8_t>(page.begin(), page.end())}},
-                         console))
+    if (!WriteFilesOrSay(
+            {FileToSave{request.html, std::vector<std::uint8_t>(page.begin(), page.end())}},
+            console))
       ++totals.errors;
   }
 

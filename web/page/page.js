@@ -455,10 +455,38 @@
     $('drop').classList.add('over');
   });
   drop.addEventListener('dragleave', () => $('drop').classList.remove('over'));
+  // The files of dropped folders too, and of their folders, in name order.
+  function droppedFiles(dataTransfer) {
+    const entries = Array.from(dataTransfer.items || [])
+      .map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry())
+      .filter((entry) => entry);
+    if (!entries.length) return Promise.resolve(Array.from(dataTransfer.files));
+    const walk = (entry) => {
+      if (entry.isFile) return new Promise((resolve) => entry.file((f) => resolve([f]), () => resolve([])));
+      const reader = entry.createReader();
+      const all = [];
+      return new Promise((resolve) => {
+        const more = () => reader.readEntries((batch) => {
+          if (!batch.length) {
+            all.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+            Promise.all(all.map(walk)).then((lists) => resolve([].concat(...lists)));
+            return;
+          }
+          all.push(...batch);
+          more();
+        }, () => resolve([]));
+        more();
+      });
+    };
+    return Promise.all(entries.map(walk)).then((lists) => [].concat(...lists));
+  }
+
   drop.addEventListener('drop', (event) => {
     event.preventDefault();
     $('drop').classList.remove('over');
-    if (event.dataTransfer.files.length) scanFiles(event.dataTransfer.files).catch(() => {});
+    droppedFiles(event.dataTransfer).then((files) => {
+      if (files.length) scanFiles(files).catch(() => {});
+    });
   });
   $('cancel').addEventListener('click', () => state.scanning && state.scanning.cancel());
   $('clear').addEventListener('click', () => clear());

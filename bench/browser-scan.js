@@ -1,8 +1,9 @@
 // The page's scan in headless Chromium beside the command line's, on the same
 // corpus of real binaries (files under /usr/lib in path order, as the search
-// bench makes it), each the best of several runs taken in turn. The page
-// reads the file in the search's windows with File.slice in its worker; the
-// command line's default list walks on one thread too.
+// bench makes it), each the best of several runs taken in turn: the page as
+// users run it (its worker reading the file with File.slice), and the same
+// module searching bytes already in memory, which is the search's own speed.
+// The command line's default list walks on one thread too.
 // Usage: node bench/browser-scan.js --cli build/native/cli/wavelode-cli
 //          --page build/wasm/web/wavelode.html [--mib 100] [--runs 5]
 'use strict';
@@ -74,6 +75,7 @@ async function main() {
 
   let native = Infinity;
   let inPage = Infinity;
+  let inMemory = Infinity;
   let same = true;
   for (let run = 0; run < RUNS; ++run) {
     const start = process.hrtime.bigint();
@@ -86,14 +88,22 @@ async function main() {
       return { seconds: (performance.now() - t0) / 1000, offsets: sets.map((s) => s.offset) };
     });
     inPage = Math.min(inPage, result.seconds);
+    inMemory = Math.min(inMemory, await page.evaluate(async () => {
+      const file = document.getElementById('benchFile').files[0];
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const core = await wlLoadCore();
+      const t0 = performance.now();
+      core.scan(bytes.length, (o, n) => bytes.subarray(o, o + n), { mode: 'distinct', layout: 'byte', minScore: 200, limit: 99 });
+      return (performance.now() - t0) / 1000;
+    }));
     const expected = JSON.parse(json.toString()).files[0].candidates.map((c) => c.offset);
     same = same && JSON.stringify(expected) === JSON.stringify(result.offsets);
   }
   await browser.close();
   fs.rmSync(work, { recursive: true, force: true });
   const rate = (s) => (MIB * 1.048576) / s;
-  console.log('corpus          MiB | wavelode-cli scan  MB/s | page (worker, File.slice)  MB/s | page/cli | same sets');
-  console.log(`real binaries  ${String(MIB).padStart(4)} | ${rate(native).toFixed(1).padStart(22)} | ${rate(inPage).toFixed(1).padStart(31)} | ${(native / inPage * 100).toFixed(0).padStart(7)}% | ${same ? 'yes' : 'NO'}`);
+  console.log('corpus          MiB | wavelode-cli scan  MB/s | page, from the file  MB/s  page/cli | module, in memory  MB/s  module/cli | same sets');
+  console.log(`real binaries  ${String(MIB).padStart(4)} | ${rate(native).toFixed(1).padStart(22)} | ${rate(inPage).toFixed(1).padStart(25)} ${(native / inPage * 100).toFixed(0).padStart(8)}% | ${rate(inMemory).toFixed(1).padStart(23)} ${(native / inMemory * 100).toFixed(0).padStart(10)}% | ${same ? 'yes' : 'NO'}`);
   console.log(`(best of ${RUNS} runs each, taken in turn; the command line's time includes starting it)`);
 }
 

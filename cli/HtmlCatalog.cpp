@@ -2,6 +2,8 @@
 // the sets: two samples per byte keep 10,000 sets near 2 MB.
 #include "cli/HtmlCatalog.h"
 
+#include <algorithm>
+
 #include "search/WaveBlock.h"
 
 namespace wavelode {

@@ -281,6 +281,31 @@ async function main() {
     });
   }
 
+  // Downloads through the buttons: the eight one-wave files in one zip, as
+  // the command line writes them.
+  const downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  for (const [format, name] of [['dmw', 'example.bin-0x929-dmw.zip'], ['fuw', 'example.bin-0x929-fuw.zip'], ['wt', 'example.bin-0x929.wt']]) {
+    await check(`download: the ${format} button of the best set`, async () => {
+      await page.evaluate(() => window.wavelode.select(0));
+      await page.click(`[data-format="${format}"]`);
+      const file = path.join(downloads, name);
+      for (let waited = 0; !fs.existsSync(file) && waited < 10000; waited += 100) await new Promise((r) => setTimeout(r, 100));
+      const dir = fs.mkdtempSync(path.join(work, 'export-'));
+      cli(['export', example, '-o', path.join(dir, 'example.bin-0x929.' + format)]);
+      if (name.endsWith('.zip')) {
+        const listed = JSON.parse(childProcess.execFileSync('python3', ['-c',
+          'import sys,json,zipfile; z=zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None;' +
+          'print(json.dumps([[i.filename, i.compress_type, list(z.read(i))] for i in z.infolist()]))', file]).toString());
+        const expected = fs.readdirSync(dir).sort().map((n) => [n, 0, Array.from(fs.readFileSync(path.join(dir, n)))]);
+        assert.deepStrictEqual(listed, expected);
+      } else {
+        assert.ok(fs.readFileSync(file).equals(fs.readFileSync(path.join(dir, name))));
+      }
+    });
+  }
+
   for (const [note, seconds, index] of [['A4', 1, 0], ['C#3', 0.25, 0], ['Eb5', 0.1, 3]]) {
     await check(`audition: rank ${index + 1} at ${note}, ${seconds} s`, async () => {
       const got = await page.evaluate((i, n, s) => Array.from(window.wavelode.audition(i, n, s)), index, note, seconds);
@@ -310,7 +335,10 @@ async function main() {
 
   await check('keys: j, k and the arrows move; the texts follow', async () => {
     await page.focus('#scroller');
-    for (const key of ['j', 'j', 'ArrowDown', 'k', 'ArrowRight', 'ArrowRight']) await page.keyboard.press(key);
+    for (const key of ['j', 'j', 'ArrowDown', 'k', 'ArrowRight', 'ArrowRight', ' ']) await page.keyboard.press(key);
+    const playing = await page.evaluate(() => window.wavelode.playing());
+    await page.keyboard.press(' ');
+    assert.deepStrictEqual([playing, await page.evaluate(() => window.wavelode.playing())], [true, false]);
     const shown = await page.evaluate(() => [document.getElementById('candidateText').textContent, document.getElementById('waveNo').value]);
     assert.deepStrictEqual(shown, ['Set 3 of 4', 'No.3']);
   });
@@ -320,6 +348,7 @@ async function main() {
     await scanThroughInput(ja, example, {});
     const texts = await ja.evaluate(() => ['pick', 'prev', 'next', 'candidateText', 'status'].map((id) => document.getElementById(id).textContent));
     assert.deepStrictEqual(texts, ['参照 and 探索', '前候補', '次候補', '第1候補(全4)', 'example.bin: 波形データ候補が 4組あります']);
+    await ja.screenshot({ path: path.join(OUT, 'page-ja.png') });
     await ja.close();
   });
 

@@ -361,7 +361,8 @@
     return wlWaveSamples(wav);
   }
 
-  function play(pcm, loopSamples) {
+  // loop: [start, end) in samples, or null to play once.
+  function play(pcm, loop) {
     stop();
     if (!audio) audio = new AudioContext({ sampleRate: 44100 });
     const buffer = audio.createBuffer(1, pcm.length, 44100);
@@ -369,9 +370,10 @@
     for (let i = 0; i < pcm.length; ++i) data[i] = pcm[i] / 32768;
     const node = audio.createBufferSource();
     node.buffer = buffer;
-    if (loopSamples) {
+    if (loop) {
       node.loop = true;
-      node.loopEnd = loopSamples / 44100;
+      node.loopStart = loop[0] / 44100;
+      node.loopEnd = loop[1] / 44100;
     }
     node.connect(audio.destination);
     node.onended = () => (playing = null);
@@ -380,7 +382,8 @@
   }
 
   // The wave on show, looped: the audition of a set whose eight waves are
-  // all this one, cut at a whole number of cycles so the loop does not click.
+  // all this one. The loop runs between cycle starts inside the wave's time,
+  // clear of any fade at its ends, so it does not click.
   function playWave() {
     const set = state.sets[state.current];
     if (!set) return;
@@ -389,9 +392,11 @@
     const pcm = auditionOf(one);
     if (!pcm) return;
     const perWave = pcm.length / 8;
-    const frequency = noteFrequency($('note').value.trim());
-    const cycles = Math.max(1, Math.floor((perWave * frequency) / 44100));
-    play(pcm.subarray(0, perWave), Math.min(perWave, Math.round((cycles * 44100) / frequency)));
+    const cycle = 44100 / noteFrequency($('note').value.trim());
+    let start = Math.round(Math.ceil((0.1 * perWave) / cycle) * cycle);
+    let end = Math.round(Math.floor((0.9 * perWave) / cycle) * cycle);
+    if (end <= start) [start, end] = [0, perWave];
+    play(pcm.subarray(0, perWave), [start, end]);
   }
 
   function noteFrequency(name) {
@@ -406,7 +411,7 @@
     const set = state.sets[state.current];
     if (!set) return;
     const pcm = auditionOf(set.samples);
-    if (pcm) play(pcm, 0);
+    if (pcm) play(pcm, null);
   }
 
   // --- taking -----------------------------------------------------------
@@ -551,6 +556,7 @@
     ready: () => coreReady.then(() => true),
     sets: publicSets,
     busy: () => !!state.scanning,
+    playing: () => !!playing,
     firstRowsAt: () => firstRowsAt,
     files: () => state.files.map((f) => Object.assign({}, f)),
     scanFiles: (files, opts) => coreReady.then(() => scanFiles(files, opts)),

@@ -1,5 +1,6 @@
 // The catalog is JSON for the files and one base64 run of fixed records for
-// the sets: two samples per byte keep 10,000 sets near 2 MB.
+// the sets: two samples per byte keep 10,000 sets near 2 MB. A record is 141
+// bytes, 188 base64 digits, so the page decodes only the records it shows.
 #include "cli/HtmlCatalog.h"
 
 #include <algorithm>
@@ -77,6 +78,7 @@ void HtmlCatalog::AddFile(const std::string& name, std::int64_t size, const Bloc
     for (int k = 0; k < kBlockSize; k += 2) {
       records_.push_back(static_cast<std::uint8_t>((block.samples[k] << 4) | block.samples[k + 1]));
     }
+    records_.push_back(0);  // rounds the record to whole base64 groups
   }
 }
 
@@ -93,10 +95,12 @@ std::string HtmlCatalog::Fill(std::string_view page) const {
     if (i != 0) json += ",\n";
     json += files_[i];
   }
-  json += "],\"sets\":\"" + Base64(records_) + "\"}";
+  json += "]}";
   std::string out(page.substr(0, at));
   out += "<script id=\"wl-catalog\" type=\"application/json\">";
   out += ScriptSafe(json);
+  out += "</script><script id=\"wl-sets\" type=\"text/plain\">";
+  out += Base64(records_);
   out += "</script>";
   out += page.substr(at + kEmptyCatalog.size());
   return out;

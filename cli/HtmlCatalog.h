@@ -32,7 +32,9 @@ class HtmlCatalog {
 
  private:
   std::vector<std::string> files_;     // one JSON object per source
-  std::vector<std::uint8_t> records_;  // per set: file, offset, index, 128 bytes of samples
+  // Per set: file, offset, index (32-bit little-endian), 128 bytes of
+  // samples (the first in the high nibble), one zero byte.
+  std::vector<std::uint8_t> records_;
 };
 
 }  // namespace wavelode

@@ -205,7 +205,7 @@ TEST(CliCollection, SaveByOffsetRefusesABlockThatFailsTheTests) {
 }
 
 // The page opens filled: the scan's report is unchanged, and the page holds
-// the file's figures and one record of 140 bytes per set (base64). A build
+// the file's figures and one record of 141 bytes per set (base64). A build
 // without the page says how to get it and writes nothing.
 TEST(CliCollection, HtmlCatalogHoldsTheScan) {
   TempDir dir;
@@ -233,11 +233,14 @@ TEST(CliCollection, HtmlCatalogHoldsTheScan) {
       "{\"files\":[{\"file\":\"" + source +
       "\",\"size\":4000,\"mode\":\"distinct\",\"layout\":\"byte\",\"accepted\":3,\"kept\":3,"
       "\"belowMinScore\":0,\"cutByLimit\":0,\"stopped\":false,\"stoppedAt\":null,\"candidates\":[],"
-      "\"count\":3}],\"sets\":\"";
-  EXPECT_EQ(catalog.substr(0, head.size()), head);
-  EXPECT_EQ(catalog.size() - head.size(), 3 * 140 / 3 * 4 + 2);  // the base64, '"' and '}'
-  EXPECT_EQ(written.substr(end),
-            std::string(EmbeddedPage().substr(EmbeddedPage().find(start) + start.size() + 4)));
+      "\"count\":3}]}";
+  EXPECT_EQ(catalog, head);
+  const std::string sets = "</script><script id=\"wl-sets\" type=\"text/plain\">";
+  EXPECT_EQ(written.substr(end, sets.size()), sets);
+  const std::size_t setsEnd = written.find("</script>", end + sets.size());
+  EXPECT_EQ(setsEnd - end - sets.size(), 3 * 188u);  // three records of 141 bytes in base64
+  EXPECT_EQ(written.substr(setsEnd + 9),
+            std::string(EmbeddedPage().substr(EmbeddedPage().find(start) + start.size() + 13)));
 }
 
 }  // namespace

@@ -51,37 +51,63 @@
       state.sets.push({ fileIndex, rank: i + 1, offset: b.offset, score: b.score, samples: b.samples }));
   }
 
-  // Sets embedded by `wavelode-cli scan --html`: records of file number,
-  // offset and index (32-bit little-endian) and 128 bytes of samples, two per
-  // byte, the first in the high nibble.
+  // Sets embedded by `wavelode-cli scan --html`: the files' figures as JSON,
+  // and base64 records of 141 bytes (file number, offset and index, 32-bit
+  // little-endian; 128 bytes of samples, two per byte, the first in the high
+  // nibble; one spare byte), 188 digits each. A file's sets come together,
+  // best first, so a set's file and rank are known from the files' counts
+  // and a record is decoded only when its set is first looked at.
+  const BASE64 = new Uint8Array(128);
+  'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/'
+    .split('').forEach((c, i) => (BASE64[c.charCodeAt(0)] = i));
+
+  class CatalogSet {
+    constructor(text, record, fileIndex, rank) {
+      this.text = text;
+      this.record = record;
+      this.fileIndex = fileIndex;
+      this.rank = rank;
+    }
+    decode() {
+      const bytes = new Uint8Array(141);
+      const at = this.record * 188;
+      for (let i = 0, j = 0; i < 188; i += 4) {
+        const n = (BASE64[this.text.charCodeAt(at + i)] << 18) | (BASE64[this.text.charCodeAt(at + i + 1)] << 12) |
+                  (BASE64[this.text.charCodeAt(at + i + 2)] << 6) | BASE64[this.text.charCodeAt(at + i + 3)];
+        bytes[j++] = n >> 16;
+        bytes[j++] = (n >> 8) & 255;
+        bytes[j++] = n & 255;
+      }
+      const view = new DataView(bytes.buffer);
+      const samples = new Uint8Array(256);
+      for (let k = 0; k < 128; ++k) {
+        samples[2 * k] = bytes[12 + k] >> 4;
+        samples[2 * k + 1] = bytes[12 + k] & 15;
+      }
+      this.decoded = { offset: view.getUint32(4, true), score: view.getInt32(8, true), samples };
+      return this.decoded;
+    }
+    get offset() {
+      return (this.decoded || this.decode()).offset;
+    }
+    get score() {
+      return (this.decoded || this.decode()).score;
+    }
+    get samples() {
+      return (this.decoded || this.decode()).samples;
+    }
+  }
+
   function loadCatalog() {
-    const text = $('wl-catalog').textContent;
-    const catalog = JSON.parse(text);
+    const catalog = JSON.parse($('wl-catalog').textContent);
     if (!catalog) return;
-    const binary = atob(catalog.sets);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    const view = new DataView(bytes.buffer);
-    const ranks = new Array(catalog.files.length).fill(0);
-    for (const f of catalog.files) state.files.push(f);
-    for (let at = 0; at + 140 <= bytes.length; at += 140) {
-      const fileIndex = view.getUint32(at, true);
-      const packedAt = at + 12;
-      state.sets.push({
-        fileIndex,
-        rank: ++ranks[fileIndex],
-        offset: view.getUint32(at + 4, true),
-        score: view.getInt32(at + 8, true),
-        get samples() {
-          const s = new Uint8Array(256);
-          for (let k = 0; k < 128; ++k) {
-            s[2 * k] = bytes[packedAt + k] >> 4;
-            s[2 * k + 1] = bytes[packedAt + k] & 15;
-          }
-          Object.defineProperty(this, 'samples', { value: s });
-          return s;
-        },
-      });
+    const text = $('wl-sets').textContent.trim();
+    let record = 0;
+    for (const f of catalog.files) {
+      const fileIndex = state.files.length;
+      state.files.push(f);
+      for (let rank = 1; rank <= (f.count || 0); ++rank)
+        state.sets.push(new CatalogSet(text, record++, fileIndex, rank));
     }
   }
 

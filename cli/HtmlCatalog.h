@@ -31,7 +31,7 @@ class HtmlCatalog {
   std::string Fill(std::string_view page) const;
 
  private:
-  std::vector<std::string> files_;     // one JSON object per source
+  std::vector<std::string> files_;  // one JSON object per source
   // Per set: file, offset, index (32-bit little-endian), 128 bytes of
   // samples (the first in the high nibble), one zero byte.
   std::vector<std::uint8_t> records_;

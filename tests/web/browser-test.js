@@ -248,6 +248,33 @@ async function main() {
     });
   }
 
+  // Sparse files: nothing is stored on disk, and the browser reads zeros.
+  const sparse = (name, size) => {
+    const file = path.join(work, name);
+    fs.closeSync(fs.openSync(file, 'w'));
+    fs.truncateSync(file, size);
+    return file;
+  };
+  await check('limit: a file of 2 GiB is refused without reading it', async () => {
+    await page.evaluate(() => window.wavelode.clear());
+    await (await page.$('#files')).uploadFile(sparse('two-gib.bin', 2 ** 31));
+    await page.waitForFunction(() => window.wavelode.files().length === 1 && !window.wavelode.busy());
+    const [file] = await page.evaluate(() => window.wavelode.files());
+    assert.deepStrictEqual([file.error, await page.$eval('#status', (el) => el.textContent)],
+      Array(2).fill('two-gib.bin: too large: a source must be smaller than 2 GiB (2147483648 bytes)'));
+  });
+
+  await check('cancel: a long scan shows its bytes and stops on Cancel', async () => {
+    await page.evaluate(() => window.wavelode.clear());
+    await (await page.$('#files')).uploadFile(sparse('long.bin', 2 ** 31 - 1));
+    await page.waitForFunction(() => /^[1-9]\d* of 2147483647 bytes$/.test(document.getElementById('progressText').textContent));
+    await page.click('#cancel');
+    await page.waitForFunction(() => !window.wavelode.busy());
+    const shown = await page.evaluate(() => [window.wavelode.files().length, document.getElementById('status').textContent,
+      document.getElementById('busy').hidden]);
+    assert.deepStrictEqual(shown, [0, 'Cancelled', true]);
+  });
+
   await check('scanFiles: two files through the interface add to the list', async () => {
     await page.evaluate(() => window.wavelode.clear());
     await page.evaluate(() => {

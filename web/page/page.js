@@ -172,6 +172,7 @@
         if (file.size >= WL_MAX_SOURCE) {
           entry.error = T.tooLarge(file.name);
           messages.push(entry.error);
+          $('status').textContent = messages.join(' · ');
           addFile(entry, []);
           before += file.size;
           next(i + 1);

@@ -50,6 +50,8 @@ const std::vector<CliOption>& CliOptionTable() {
       {OptionId::kSvg, "svg", '\0', "PATH", kForScan | kForShow,
        "scan: write a sheet of each file's best set into the\nfolder PATH; show: also write the "
        "set as an SVG sheet"},
+      {OptionId::kHtml, "html", '\0', "OUT", kForScan,
+       "also write OUT, a page that shows, plays and exports\nevery listed set in a browser"},
       {OptionId::kNote, "note", '\0', "NOTE", kForListen,
        "the pitch, such as A4 (default), C#3 or Eb5"},
       {OptionId::kSeconds, "seconds", '\0', "S", kForListen,

@@ -27,6 +27,7 @@ enum class OptionId {
   kBank,
   kFormat,
   kSvg,
+  kHtml,
   kNote,
   kSeconds,
 };

@@ -261,6 +261,9 @@ std::string Apply(const CliOption& option, const std::string& value, CliRequest&
     case OptionId::kSvg:
       if (value.empty()) return "the SVG file name is empty";
       return "";
+    case OptionId::kHtml:
+      if (value.empty()) return "the page's file name is empty";
+      return "";
     case OptionId::kNote:
       if (!FrequencyOfNote(value, &request.frequency)) {
         return "invalid note '" + value + "': expected a name such as A4, C#3 or Eb5";
@@ -491,6 +494,7 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
       if (option->id == OptionId::kOutput) request.outputFile = value;
       if (option->id == OptionId::kDirectory) request.outputDirectory = value;
       if (option->id == OptionId::kSvg) request.svg = value;
+      if (option->id == OptionId::kHtml) request.html = value;
     }
   }
 

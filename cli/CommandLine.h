@@ -37,6 +37,7 @@ struct CliRequest {
   bool banks = false;                         // save --directory --bank: .fxb instead of .dat
   std::string format;                         // export --format: a format name, or empty
   std::filesystem::path svg;                  // show --svg FILE, scan --svg FOLDER; or empty
+  std::filesystem::path html;                 // scan --html: the page to write; or empty
   double frequency = 440.0;                   // listen --note, in Hz (A4 unless given)
   double seconds = 1.0;                       // listen --seconds: per wave
   std::string error;                          // kUsageError: what was wrong

@@ -154,6 +154,7 @@ std::string CommandHelp(std::string_view command) {
            "  unzip -p roms.zip game.bin | wavelode-cli scan -\n"
            "  wavelode-cli scan --layout packed-hi --limit 0 dump.bin\n"
            "  wavelode-cli scan --window dump.bin    # the Windows program's list\n"
+           "  wavelode-cli scan -r roms/ --html catalog.html  # browse and hear them\n"
            "\n" +
            std::string(kExitStatus);
   }

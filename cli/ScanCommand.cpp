@@ -8,12 +8,14 @@
 #include "base/Utf8Text.h"
 #include "cli/ArchiveScan.h"
 #include "cli/ArchiveSources.h"
+#include "cli/HtmlCatalog.h"
 #include "cli/InputWalk.h"
 #include "cli/JsonReport.h"
 #include "cli/ScanSheets.h"
 #include "cli/SourceListing.h"
 #include "cli/TextReport.h"
 #include "cli/Version.h"
+#include "cli/WriteFiles.h"
 #include "report/ExitStatus.h"
 
 namespace wavelode {
@@ -57,6 +59,12 @@ int RunScan(const CliRequest& request, Console& console) {
   ScanTotals totals;
   ScanSheets sheets(request.svg);
   if (!request.svg.empty() && !sheets.Prepare(console)) return kExitError;
+  const bool html = !request.html.empty();
+  if (html && EmbeddedPage().empty()) {
+    console.Error(NoPageText());
+    return kExitError;
+  }
+  HtmlCatalog catalog;
   bool anyTextReport = false;
   std::int64_t jsonEntries = 0;
 
@@ -68,6 +76,7 @@ int RunScan(const CliRequest& request, Console& console) {
   auto reportFailure = [&](const std::string& name, const std::string& reason,
                            const MemberOrigin* origin) {
     if (json) jsonEntry(JsonFileError(name, reason, origin));
+    if (html) catalog.AddError(name, reason, origin);
     console.Error(TerminalSafe(name) + ": " + reason);
   };
   auto failed = [&](const std::string& name, const std::string& reason,
@@ -87,6 +96,7 @@ int RunScan(const CliRequest& request, Console& console) {
     totals.bytes += result.size;
     const bool hasSets = !result.listing.blocks.empty();
     if (hasSets) ++totals.withSets;
+    if (html) catalog.AddFile(name, result.size, result.listing, request.listing, origin);
     if (hasSets && !request.svg.empty() &&
         !sheets.Write(path, name, result.listing.blocks.front(), console)) {
       ++totals.errors;
@@ -138,6 +148,13 @@ int RunScan(const CliRequest& request, Console& console) {
   };
   WalkInputs(request.inputs, request.recursive, visit);
   if (json) console.Out(kJsonDocumentEnd);
+  if (html) {
+    const std::string page = catalog.Fill(EmbeddedPage());
+    if (!WriteFilesOrSay(
+            {FileToSave{request.html, std::vector<std::uint8_t>(page.begin(), page.end())}},
+            console))
+      ++totals.errors;
+  }
 
   if (totals.sources + totals.unreadFolders + totals.unreadEntries > 1) {
     console.Flush();  // the summary comes after the report

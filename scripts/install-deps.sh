@@ -9,8 +9,9 @@ set -euo pipefail
 # clang and its runtime: the libFuzzer targets; strace: the CLI tests inject read
 # errors and hold a read back with it. sox: the CLI tests check the sound files.
 # libarchive-dev: the native command line reads archives with it.
+# emscripten: the browser page's module; chromium and nodejs: the page's tests.
 native_pkgs=(cmake make g++ libgtest-dev libbenchmark-dev python3 clang libclang-rt-14-dev strace sox
-             clang-format shellcheck libarchive-dev)
+             clang-format shellcheck libarchive-dev emscripten chromium nodejs)
 # googletest: its sources, built into the Windows build for the unit tests.
 win_pkgs=(g++-mingw-w64-i686 mingw-w64-i686-dev googletest wine wine32:i386 fonts-wine
           xvfb xdotool imagemagick fonts-ipafont-gothic)
@@ -61,6 +62,18 @@ EOF
 }
 
 install "${native_pkgs[@]}"
+# Debian's npm, unless the installed Node.js brings its own.
+command -v npm >/dev/null || install npm
+
+# The page's tests drive Chromium with puppeteer-core (no browser download),
+# installed from the lock file with the machine's configured registry; again
+# only when the lock file changed since the last install.
+web_tests="$(dirname "$0")/../tests/web"
+if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.wavelode-installed-lock"; then
+  echo "install-deps: installing the browser tests' node packages (npm ci)" >&2
+  (cd "$web_tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null)
+  cp "$web_tests/package-lock.json" "$web_tests/node_modules/.wavelode-installed-lock"
+fi
 [ "$mode" = native ] && exit 0
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -12,6 +12,13 @@ scripts/install-deps.sh
 # The formatter and shellcheck first: a failure there costs seconds, not a build.
 scripts/format.sh --check
 
+# The browser page first: the native build embeds it for scan --html, and
+# its tests (browser_page) run with the native ones.
+start=$EPOCHSECONDS
+cmake --preset wasm -DWAVELODE_WERROR=ON >/dev/null
+cmake --build --preset wasm
+echo "WebAssembly build: $((EPOCHSECONDS - start)) s"
+
 cmake --preset native-sanitize -DWAVELODE_WERROR=ON >/dev/null
 cmake --build --preset native-sanitize
 ctest --preset native-sanitize

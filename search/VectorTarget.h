@@ -9,7 +9,9 @@
 #include <emmintrin.h>
 #endif
 
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+// WebAssembly has SSE2 only as a translation to its 128-bit vectors; the
+// wider units do not exist there.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__EMSCRIPTEN__)
 #define WAVELODE_HAS_AVX2_PATH 1
 #define WAVELODE_AVX2 __attribute__((target("avx2")))
 #define WAVELODE_HAS_AVX512_PATH 1

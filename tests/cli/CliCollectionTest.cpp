@@ -12,6 +12,7 @@
 
 #include "export/BankWriter.h"
 #include "export/ByteSink.h"
+#include "cli/HtmlCatalog.h"
 #include "export/DumpWriter.h"
 #include "tests/cli/CliFixtures.h"
 #include "tests/cli/CliRunner.h"
@@ -201,6 +202,45 @@ TEST(CliCollection, SaveByOffsetRefusesABlockThatFailsTheTests) {
     EXPECT_EQ(run.err, "wavelode-cli: " + example + ": " + c.error + "\n");
     EXPECT_FALSE(std::filesystem::exists(out));
   }
+}
+
+// The page opens filled: the scan's report is unchanged, and the page holds
+// the file's figures and one record of 141 bytes per set (base64). A build
+// without the page says how to get it and writes nothing.
+TEST(CliCollection, HtmlCatalogHoldsTheScan) {
+  TempDir dir;
+  const std::string source = dir.Write("three.bin", ThreeSets()).string();
+  const std::string page = (dir.Path() / "catalog.html").string();
+  const CliRun plain = RunCli({"scan", source});
+  const CliRun run = RunCli({"scan", source, "--html", page});
+  if (EmbeddedPage().empty()) {
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err, "wavelode-cli: " + NoPageText() + "\n");
+    EXPECT_FALSE(std::filesystem::exists(page));
+    return;
+  }
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, plain.out);
+  std::ifstream in(page, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string start = "<script id=\"wl-catalog\" type=\"application/json\">";
+  const std::size_t at = written.find(start);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(written.substr(0, at), std::string(EmbeddedPage().substr(0, at)));
+  const std::size_t end = written.find("</script>", at);
+  const std::string catalog = written.substr(at + start.size(), end - at - start.size());
+  const std::string head =
+      "{\"files\":[{\"file\":\"" + source +
+      "\",\"size\":4000,\"mode\":\"distinct\",\"layout\":\"byte\",\"accepted\":3,\"kept\":3,"
+      "\"belowMinScore\":0,\"cutByLimit\":0,\"stopped\":false,\"stoppedAt\":null,\"candidates\":[],"
+      "\"count\":3}]}";
+  EXPECT_EQ(catalog, head);
+  const std::string sets = "</script><script id=\"wl-sets\" type=\"text/plain\">";
+  EXPECT_EQ(written.substr(end, sets.size()), sets);
+  const std::size_t setsEnd = written.find("</script>", end + sets.size());
+  EXPECT_EQ(setsEnd - end - sets.size(), 3 * 188u);  // three records of 141 bytes in base64
+  EXPECT_EQ(written.substr(setsEnd + 9),
+            std::string(EmbeddedPage().substr(EmbeddedPage().find(start) + start.size() + 13)));
 }
 
 }  // namespace

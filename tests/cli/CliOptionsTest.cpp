@@ -66,6 +66,8 @@ TEST(CliOptions, RefusalsSayWhatWasWrong) {
       {{"listen", "f", "-o", "x", "--seconds", "1e3"},
        "invalid length '1e3': expected seconds per wave, more than 0 and at most 60"},
       {{"save", "f", "-o", "x", "--svg", "s"}, "option --svg belongs to scan and show, not save"},
+      {{"save", "f", "-o", "x", "--html", "p"}, "option --html belongs to scan, not save"},
+      {{"scan", "f", "--html", ""}, "the page's file name is empty"},
       {{"show", "f", "-o", "x"}, "option -o belongs to save, export and listen, not show"},
       {{"scan", "f", "--note", "A4"}, "option --note belongs to listen, not scan"},
       {{"listen", "f", "-o", "x", "--json"}, "option --json belongs to scan, not listen"},

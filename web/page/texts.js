@@ -1,0 +1,75 @@
+// The page's texts: English, and for a browser whose language is Japanese the
+// window's own Japanese wording wherever the window has one.
+'use strict';
+
+const WL_TEXTS = {
+  en: {
+    fileToSearch: 'File to search',
+    browse: 'Browse and search',
+    drop: 'or drop files here',
+    cancel: 'Cancel',
+    clear: 'Clear',
+    listMode: 'List',
+    distinct: 'distinct (default)',
+    window: 'as the window (--window)',
+    layout: 'Layout',
+    minScore: 'Lowest index',
+    limit: 'Limit (0: all)',
+    candidates: 'Wave data candidates',
+    file: 'File',
+    rank: 'Rank',
+    index: 'Wave-likeness index',
+    indexShort: 'Index',
+    position: 'Found position',
+    waves: 'Waves',
+    waveform: 'Waveform',
+    prev: 'Previous',
+    next: 'Next',
+    save: 'Save',
+    hear: 'Hear',
+    note: 'Note',
+    seconds: 'Seconds per wave',
+    playWave: 'Play wave',
+    playSet: 'Play set',
+    stop: 'Stop',
+    summary: 'Files',
+    size: 'Bytes',
+    accepted: 'Accepted',
+    kept: 'Kept',
+    listed: 'Listed',
+    keys: 'Keys: ↑/↓ or k/j set, ←/→ wave, Space play or stop',
+    candidate: (i, n) => `Set ${i} of ${n}`,
+    waveNo: (i) => `No.${i}`,
+    found: (n) => `${n} sets of wave data found`,
+    none: 'No wave-like data was found',
+    cannotRead: (name) => `${name}: cannot be read`,
+    tooLarge: (name) => `${name}: too large: a source must be smaller than 2 GiB (2147483648 bytes)`,
+    reading: (done, total) => `${done} of ${total} bytes`,
+    cancelled: 'Cancelled',
+    badNote: 'Not a note (A4, C#3, Eb5) up to 1378 Hz, or seconds not within 0..60',
+  },
+  ja: {
+    fileToSearch: '探索したいファイル',
+    browse: '参照 and 探索',
+    candidates: '波形データ候補',
+    index: '波形らしさ指数',
+    indexShort: '波形らしさ指数',
+    position: '発見位置',
+    waveform: '波形',
+    prev: '前候補',
+    next: '次候補',
+    save: '保存',
+    candidate: (i, n) => `第${i}候補(全${n})`,
+    waveNo: (i) => `No.${i}`,
+    found: (n) => `波形データ候補が ${n}組あります`,
+    none: '波形らしきデータは見つかりませんでした',
+    cannotRead: (name) => `指定したファイル：${name} 読み込みできません。`,
+    tooLarge: (name) => `指定したファイル：${name} は 2GB (2147483648 バイト) 以上あるため探索できません。`,
+  },
+};
+
+// The texts for `language` (a BCP 47 tag), English where Japanese has none.
+function wlTexts(language) {
+  const ja = /^ja\b/i.test(language || '');
+  return ja ? Object.assign({}, WL_TEXTS.en, WL_TEXTS.ja) : WL_TEXTS.en;
+}

@@ -115,6 +115,12 @@ std::basic_string<Char> BackupName(const std::basic_string<Char>& target, std::u
 }
 
 template <class Char>
+std::basic_string<Char> SetFileName(const std::basic_string<Char>& target, const char* ending) {
+  const std::basic_string<Char> tail = Widen<Char>(ending);
+  return Widen<Char>(".") + CutName(target, kNameLimit - 1 - tail.size()) + tail;
+}
+
+template <class Char>
 std::optional<std::uint64_t> TempNameProcess(const std::basic_string<Char>& name) {
   const std::basic_string<Char> ending = Widen<Char>(".wavelode-tmp");
   // "." + at least nothing + "." + digits + "-" + 8 hex + ending
@@ -145,6 +151,8 @@ template std::string TempName<char>(const std::string&, std::uint64_t, int);
 template std::wstring TempName<wchar_t>(const std::wstring&, std::uint64_t, int);
 template std::string BackupName<char>(const std::string&, std::uint64_t, int);
 template std::wstring BackupName<wchar_t>(const std::wstring&, std::uint64_t, int);
+template std::string SetFileName<char>(const std::string&, const char*);
+template std::wstring SetFileName<wchar_t>(const std::wstring&, const char*);
 template std::optional<std::uint64_t> TempNameProcess<char>(const std::string&);
 template std::optional<std::uint64_t> TempNameProcess<wchar_t>(const std::wstring&);
 

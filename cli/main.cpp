@@ -107,14 +107,14 @@ int RunCli(const std::vector<NativeArg>& args) {
       status = RunRepair(request, console);
       break;
   }
+  // A report that did not reach its reader must not look like success; but
+  // a save that worked must not look like a failed one either.
+  const bool flushed = console.Flush();
   if (const int interrupt = InterruptSignal(); interrupt != 0) {
-    console.Flush();
     console.Error("interrupted; every file is whole, as it was before or as saved");
     return InterruptedStatus(interrupt);
   }
-  // A report that did not reach its reader must not look like success; but
-  // a save that worked must not look like a failed one either.
-  if (!console.Flush()) {
+  if (!flushed) {
     console.Error("cannot write to standard output" + WhatWasSaved(request, status));
     return kExitError;
   }

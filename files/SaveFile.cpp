@@ -228,7 +228,7 @@ FileResult Repair(const fs::path& journal) {
 // free); `own` is the journal of the set this process holds the lock of.
 RepairOutcome RepairJournals(const fs::path& folder, const fs::path& own) {
   RepairOutcome outcome;
-  for (const fs::path& journal : JournalsIn(folder)) {
+  for (const fs::path& journal : HiddenFilesIn(folder, kJournalEnding)) {
     SetLock lock;
     if (journal != own) {
       std::string name = journal.filename().u8string();
@@ -251,6 +251,14 @@ RepairOutcome RepairJournals(const fs::path& folder, const fs::path& own) {
     } else {
       outcome.failed.push_back(repaired);
     }
+  }
+  // A process killed before its journal began, or after it ended, leaves
+  // only its lock file; one that nobody holds is taken and so removed.
+  // Our own lock is another open of the file, so it is busy to this one.
+  for (const fs::path& lock_file : HiddenFilesIn(folder, kLockEnding)) {
+    SetLock lock;
+    unsigned long ignored = 0;
+    lock.Take(lock_file, false, {}, &ignored);
   }
   return outcome;
 }

@@ -116,8 +116,9 @@ std::basic_string<Char> BackupName(const std::basic_string<Char>& target, std::u
 
 template <class Char>
 std::basic_string<Char> SetFileName(const std::basic_string<Char>& target, const char* ending) {
-  const std::basic_string<Char> tail = Widen<Char>(ending);
-  return Widen<Char>(".") + CutName(target, kNameLimit - 1 - tail.size()) + tail;
+  // Cut alike whatever the ending, so that a journal's name gives its lock's.
+  const std::size_t longest = std::char_traits<char>::length(kJournalEnding);
+  return Widen<Char>(".") + CutName(target, kNameLimit - 1 - longest) + Widen<Char>(ending);
 }
 
 template <class Char>

@@ -84,8 +84,9 @@ bool NameTaken(const std::filesystem::path& path);
 // The whole contents of a regular file; nullopt when it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 
-// The journals ("*.wavelode-journal", hidden) in `folder`.
-std::vector<std::filesystem::path> JournalsIn(const std::filesystem::path& folder);
+// The hidden files in `folder` whose names end in `ending` (journals, locks).
+std::vector<std::filesystem::path> HiddenFilesIn(const std::filesystem::path& folder,
+                                                 const char* ending);
 
 // An exclusive lock on a lock file, released when the process ends however
 // it ends. The holder removes the file when it lets go; a taker checks that

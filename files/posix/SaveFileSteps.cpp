@@ -351,11 +351,11 @@ std::optional<Bytes> ReadWholeFile(const fs::path& path) {
   return ReadWhole(path, &error);
 }
 
-std::vector<fs::path> JournalsIn(const fs::path& folder) {
+std::vector<fs::path> HiddenFilesIn(const fs::path& folder, const char* wanted) {
   std::vector<fs::path> journals;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return journals;
-  const std::string ending = kJournalEnding;
+  const std::string ending = wanted;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name.size() > ending.size() + 1 && name[0] == '.' &&

@@ -10,6 +10,10 @@ namespace wavelode {
 // Harmless to call again.
 void CatchInterrupts();
 
+// Interrupts end the program again at once; one noted meanwhile ends it now,
+// as it would have without CatchInterrupts.
+void ObeyInterrupts();
+
 // The signal that asked the program to stop since CatchInterrupts (on
 // Windows the console event plus one), or 0.
 int InterruptSignal();

@@ -67,8 +67,10 @@ fs::path FromField(const std::string& field) {
 class Journal {
  public:
   bool Open(const fs::path& first, unsigned long* error) {
-    return log_.Open(SetFile(first, kJournalEnding), error) &&
-           log_.Append("wavelode-journal" + Field(first) + "\n", false, error);
+    if (!log_.Open(SetFile(first, kJournalEnding), error)) return false;
+    if (log_.Append("wavelode-journal" + Field(first) + "\n", false, error)) return true;
+    log_.Remove();
+    return false;
   }
   NoteMade Made() {
     return [this](const fs::path& made) { Line("made" + Field(made), false); };

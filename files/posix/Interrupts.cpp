@@ -29,6 +29,11 @@ void CatchInterrupts() {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
 }
 
+void ObeyInterrupts() {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal_number, SIG_DFL);
+  if (g_interrupt_signal != 0) ::raise(g_interrupt_signal);
+}
+
 int InterruptSignal() {
   return g_interrupt_signal;
 }

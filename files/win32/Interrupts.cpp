@@ -29,6 +29,11 @@ void CatchInterrupts() {
   static_cast<void>(SetConsoleCtrlHandler(NoteEvent, TRUE));
 }
 
+void ObeyInterrupts() {
+  static_cast<void>(SetConsoleCtrlHandler(NoteEvent, FALSE));
+  if (InterruptSignal() != 0) ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
 int InterruptSignal() {
   return static_cast<int>(InterlockedCompareExchange(&g_interrupt_event, 0, 0));
 }

@@ -66,7 +66,9 @@ TEST_P(RepairTest, PutsTheOldSetBackWhole) {
   const int held = c.held ? ::open((dir.Path() / ".a.dat.wavelode-lock").c_str(),
                                    O_CREAT | O_RDWR | O_CLOEXEC, 0600)
                           : -1;
-  if (c.held) ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  if (c.held) {
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  }
 
   const RepairOutcome outcome = RepairFolder(dir.Path());
   if (held >= 0) ::close(held);

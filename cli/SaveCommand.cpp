@@ -51,8 +51,8 @@ bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::str
     saved = SaveUnderNewName(name_for, kMaxSaveSuffix, FileBytes(candidate, format),
                              SayWaiting(name_for(1), console), &target);
   } else {
-    saved = SaveFiles({FileToSave{target, FileBytes(candidate, format)}},
-                      SayWaiting(target, console));
+    saved =
+        SaveFiles({FileToSave{target, FileBytes(candidate, format)}}, SayWaiting(target, console));
   }
   if (saved.error == FileError::kInterrupted) return false;
   if (!saved.ok()) {

@@ -14,8 +14,8 @@ void BeginWriting() {
 
 std::function<void()> SayWaiting(const std::filesystem::path& first, Console& console) {
   return [first, &console] {
-    console.Error("waiting for another process that writes " +
-                  TerminalSafe(PathForDisplay(first)) + " to finish");
+    console.Error("waiting for another process that writes " + TerminalSafe(PathForDisplay(first)) +
+                  " to finish");
   };
 }
 

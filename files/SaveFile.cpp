@@ -102,7 +102,6 @@ class Journal {
   StepLog log_;
 };
 
-
 // Rewrites the target in place; a failure puts the old bytes back, and only
 // when that fails too the copy of them stays, named in the message.
 FileResult CommitInPlace(StagedFile& staged) {
@@ -190,7 +189,8 @@ FileResult Repair(const fs::path& journal) {
     } else if (kind == "file") {
       std::string existed, in_place;
       if (words >> existed >> in_place >> a >> b >> c) {
-        entries.push_back({existed == "1", in_place == "1", FromField(a), FromField(b), FromField(c)});
+        entries.push_back(
+            {existed == "1", in_place == "1", FromField(a), FromField(b), FromField(c)});
       }
     } else if (kind == "commit") {
       committed = true;
@@ -291,7 +291,8 @@ FileResult Interrupted(const fs::path& path) {
 FileResult SaveFiles(const std::vector<FileToSave>& files, const WaitingNotice& waiting) {
   if (files.empty()) return FileResult();
   SetLock lock;
-  if (FileResult begun = BeginSetSave(files.front().path, waiting, &lock); !begun.ok()) return begun;
+  if (FileResult begun = BeginSetSave(files.front().path, waiting, &lock); !begun.ok())
+    return begun;
   Journal journal;
   unsigned long error = 0;
   if (!journal.Open(files.front().path, &error)) {
@@ -318,16 +319,16 @@ FileResult SaveFiles(const std::vector<FileToSave>& files, const WaitingNotice& 
   if (InterruptSignal() != 0 || !journal.Commit(staged, &error)) {
     CleanUp(staged, 0);
     journal.Done();
-    return InterruptSignal() != 0 ? Interrupted(files.front().path)
-                                  : FileFailed(FileError::kCannotWrite, SystemErrorText(error),
-                                               files.front().path);
+    return InterruptSignal() != 0
+               ? Interrupted(files.front().path)
+               : FileFailed(FileError::kCannotWrite, SystemErrorText(error), files.front().path);
   }
   // From here on an interrupt waits: the set is completed or undone first.
   const bool keep_backups = staged.size() > 1;
   for (std::size_t i = 0; i < staged.size(); ++i) {
-    FileResult result = staged[i].in_place
-                            ? CommitInPlace(staged[i])
-                            : CommitByMove(staged[i], keep_backups, journal.Aside(staged[i].target));
+    FileResult result =
+        staged[i].in_place ? CommitInPlace(staged[i])
+                           : CommitByMove(staged[i], keep_backups, journal.Aside(staged[i].target));
     if (!result.ok()) {
       for (std::size_t j = i; j-- > 0;) UndoCommit(staged[j]);
       CleanUp(staged, i);

@@ -269,9 +269,8 @@ FileResult StageFile(const FileToSave& file, const NoteMade& note, StagedFile* s
   staged->bytes = &file.bytes;
   // A rename would give the other names of a hard-linked file the old bytes.
   if (!target_exists || existing.st_nlink == 1) {
-    if (std::optional<FileResult> written =
-            StageTemp(target, file.bytes, target_exists ? &existing : nullptr, note,
-                      &staged->temp)) {
+    if (std::optional<FileResult> written = StageTemp(
+            target, file.bytes, target_exists ? &existing : nullptr, note, &staged->temp)) {
       return *written;
     }
   }
@@ -367,8 +366,8 @@ std::vector<fs::path> HiddenFilesIn(const fs::path& folder, const char* wanted) 
   return journals;
 }
 
-SetLock::Outcome SetLock::Take(const fs::path& path, bool wait, const std::function<void()>& waiting,
-                               unsigned long* error) {
+SetLock::Outcome SetLock::Take(const fs::path& path, bool wait,
+                               const std::function<void()>& waiting, unsigned long* error) {
   Release();
   const time_t started = ::time(nullptr);
   bool said = false;
@@ -418,8 +417,8 @@ void SetLock::Release() {
 
 bool StepLog::Open(const fs::path& path, unsigned long* error) {
   Close();
-  const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
-                        0600);
+  const int fd =
+      ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     *error = static_cast<unsigned long>(errno);
     return false;

@@ -176,7 +176,8 @@ FileResult StageInPlace(const fs::path& target, const NoteMade& note, StagedFile
   std::optional<Bytes> old_bytes = ReadWhole(target, &error);
   if (!old_bytes) return SaveFailed(LeftAsItWasText(SystemErrorText(error)));
   fs::path backup;
-  HANDLE copy = CreateBeside(target, BackupName<wchar_t>, FILE_ATTRIBUTE_NORMAL, note, &backup, &error);
+  HANDLE copy =
+      CreateBeside(target, BackupName<wchar_t>, FILE_ATTRIBUTE_NORMAL, note, &backup, &error);
   if (copy == INVALID_HANDLE_VALUE)
     return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
   if (!WriteAll(copy, *old_bytes, &error) || !FlushFileBuffers(copy)) {
@@ -336,17 +337,17 @@ std::vector<fs::path> HiddenFilesIn(const fs::path& folder, const char* ending) 
   return found_files;
 }
 
-SetLock::Outcome SetLock::Take(const fs::path& path, bool wait, const std::function<void()>& waiting,
-                               unsigned long* error) {
+SetLock::Outcome SetLock::Take(const fs::path& path, bool wait,
+                               const std::function<void()>& waiting, unsigned long* error) {
   Release();
   const DWORD started = GetTickCount();
   bool said = false;
   for (;;) {
     // Delete on close: the file goes with the last handle, a killed
     // holder's included, and is never shared once it is gone.
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       OVERLAPPED whole = {};
       if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {

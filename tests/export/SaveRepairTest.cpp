@@ -60,7 +60,8 @@ class RepairTest : public ::testing::TestWithParam<RepairCase> {};
 TEST_P(RepairTest, PutsTheOldSetBackWhole) {
   const RepairCase& c = GetParam();
   ScratchDir dir;
-  for (const auto& [name, text] : c.files) WriteBytes(dir.Path() / name, {text.begin(), text.end()});
+  for (const auto& [name, text] : c.files)
+    WriteBytes(dir.Path() / name, {text.begin(), text.end()});
   const std::string journal = Lines(c.journal, dir.Path());
   WriteBytes(dir.Path() / kJournal, {journal.begin(), journal.end()});
   const int held = c.held ? ::open((dir.Path() / ".a.dat.wavelode-lock").c_str(),

@@ -162,6 +162,12 @@ void CleanUp(const std::vector<StagedFile>& staged, std::size_t first_unmoved) {
 
 // Undoes what the save that wrote `journal` did, from what it says.
 FileResult Repair(const fs::path& journal) {
+  // A journal tells what to rename and remove: one that another user could
+  // have written is not followed.
+  if (!OwnFile(journal)) {
+    return FileFailed(FileError::kCannotWrite, "the journal is not this user's; left alone",
+                      journal);
+  }
   const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(journal);
   if (!bytes) return FileFailed(FileError::kCannotWrite, "cannot read the journal", journal);
   struct Entry {
@@ -220,8 +226,19 @@ FileResult Repair(const fs::path& journal) {
       }
     }
   }
-  for (const fs::path& path : made) RemoveQuietly(path);
-  for (const auto& aside : asides) RemoveQuietly(aside.second);
+  // Only files of ours go, whatever the journal says.
+  auto remove_ours = [](const fs::path& path) {
+    const std::string name = path.filename().u8string();
+    static const std::string kOurs[] = {".wavelode-tmp", ".wavelode-old"};
+    for (const std::string& ending : kOurs) {
+      if (name.size() > ending.size() &&
+          name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
+        RemoveQuietly(path);
+      }
+    }
+  };
+  for (const fs::path& path : made) remove_ours(path);
+  for (const auto& aside : asides) remove_ours(aside.second);
   RemoveQuietly(journal);
   return FileResult();
 }

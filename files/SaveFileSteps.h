@@ -81,6 +81,10 @@ void RemoveQuietly(const std::filesystem::path& path);
 // True when something has the name `path` (links not followed).
 bool NameTaken(const std::filesystem::path& path);
 
+// True when `path` is a regular file of the user running the save (on
+// Windows, any regular file: the folder's rights decide there).
+bool OwnFile(const std::filesystem::path& path);
+
 // The whole contents of a regular file; nullopt when it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 

@@ -345,6 +345,11 @@ bool NameTaken(const fs::path& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+bool OwnFile(const fs::path& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
 std::optional<Bytes> ReadWholeFile(const fs::path& path) {
   int error = 0;
   return ReadWhole(path, &error);

@@ -317,6 +317,12 @@ bool NameTaken(const fs::path& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool OwnFile(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
 std::optional<Bytes> ReadWholeFile(const fs::path& path) {
   DWORD error = 0;
   return ReadWhole(path, &error);

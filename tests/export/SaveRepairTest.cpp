@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ struct RepairCase {
   std::map<std::string, std::string> files;  // before the repair
   std::vector<std::string> journal;          // lines of .a.dat.wavelode-journal
   bool held;                                 // the set's lock is held by a running save
+  bool foreign;                              // the journal belongs to another user
   std::map<std::string, std::string> after;  // every name and its contents
   int repaired;
   int busy;
@@ -67,6 +69,9 @@ TEST_P(RepairTest, PutsTheOldSetBackWhole) {
   const int held = c.held ? ::open((dir.Path() / ".a.dat.wavelode-lock").c_str(),
                                    O_CREAT | O_RDWR | O_CLOEXEC, 0600)
                           : -1;
+  if (c.foreign) {
+    ASSERT_EQ(::chown((dir.Path() / kJournal).c_str(), 65534, 65534), 0);
+  }
   if (c.held) {
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
   }
@@ -76,7 +81,10 @@ TEST_P(RepairTest, PutsTheOldSetBackWhole) {
 
   EXPECT_EQ(outcome.repaired, c.repaired);
   EXPECT_EQ(outcome.busy, c.busy);
-  EXPECT_TRUE(outcome.failed.empty());
+  EXPECT_EQ(outcome.failed.size(), c.foreign ? 1u : 0u);
+  for (const FileResult& failed : outcome.failed) {
+    EXPECT_EQ(failed.reason, "the journal is not this user's; left alone");
+  }
   std::map<std::string, std::string> after;
   for (const std::string& name : ListNames(dir.Path())) {
     const auto bytes = ReadBytes(dir.Path() / name);
@@ -97,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"a.dat", "A"}, {"b.dat", "B"}, {kTempA, "new A"}},
                    {kHead, "made :@/" + kTempA, "made :@/" + kTempB},
                    false,
+                   false,
                    {{"a.dat", "A"}, {"b.dat", "B"}},
                    1,
                    0},
@@ -104,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"a.dat", "new A"}, {"b.dat", "B"}, {kOldA, "A"}, {kTempB, "new B"}},
                    {kHead, "made :@/" + kTempA, "made :@/" + kTempB, kFileA, kFileB, "commit",
                     "aside :@/a.dat :@/" + kOldA},
+                   false,
                    false,
                    {{"a.dat", "A"}, {"b.dat", "B"}},
                    1,
@@ -113,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kHead, "made :@/" + kTempA, kFileA, "file 0 0 :@/c.dat :@/.c.dat.7-5.tmp :",
                     "commit", "aside :@/a.dat :@/" + kOldA},
                    false,
+                   false,
                    {{"a.dat", "A"}},
                    1,
                    0},
@@ -121,12 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {kHead, kFileA, kFileB, "commit", "aside :@/a.dat :@/" + kOldA,
                     "aside :@/b.dat :@/" + kOldB, "done"},
                    false,
+                   false,
                    {{"a.dat", "new A"}, {"b.dat", "new B"}},
                    1,
                    0},
         RepairCase{"killed_while_rewriting_in_place",
                    {{"a.dat", "ne"}, {kOldA, "A"}},
                    {kHead, "made :@/" + kOldA, "file 1 1 :@/a.dat : :@/" + kOldA, "commit"},
+                   false,
                    false,
                    {{"a.dat", "A"}},
                    1,
@@ -135,12 +148,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"a.dat", "new A"}, {kOldA, "A"}},
                    {kHead, kFileA, "commit", "aside :@/a.dat :@/" + kOldA},
                    true,
+                   false,
                    {{"a.dat", "new A"},
                     {kOldA, "A"},
                     {kJournal, "=journal"},
                     {".a.dat.wavelode-lock", ""}},
                    0,
-                   1}),
+                   1},
+        RepairCase{"another_users_journal",
+                   {{"a.dat", "new A"}, {kOldA, "A"}},
+                   {kHead, kFileA, "commit", "aside :@/a.dat :@/" + kOldA},
+                   false,
+                   true,
+                   {{"a.dat", "new A"}, {kOldA, "A"}, {kJournal, "=journal"}},
+                   0,
+                   0}),
     [](const ::testing::TestParamInfo<RepairCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -238,6 +238,10 @@ FileResult Repair(const fs::path& journal) {
     }
   };
   for (const fs::path& path : made) remove_ours(path);
+  for (const Entry& entry : entries) {
+    remove_ours(entry.temp);
+    remove_ours(entry.copy);
+  }
   for (const auto& aside : asides) remove_ours(aside.second);
   RemoveQuietly(journal);
   return FileResult();

@@ -51,7 +51,7 @@ std::string Lines(const std::vector<std::string>& lines, const fs::path& folder)
   std::string text;
   for (std::string line : lines) {
     for (std::size_t at; (at = line.find("@/")) != std::string::npos;)
-      line.replace(at, 2, folder.string() + "/");
+      line.replace(at, 2, folder.u8string() + "/");
     text += line + "\n";
   }
   return text;
@@ -66,6 +66,10 @@ TEST_P(RepairTest, PutsTheOldSetBackWhole) {
     WriteBytes(dir.Path() / name, {text.begin(), text.end()});
   const std::string journal = Lines(c.journal, dir.Path());
   WriteBytes(dir.Path() / kJournal, {journal.begin(), journal.end()});
+#ifdef _WIN32
+  if (c.held || c.foreign) GTEST_SKIP() << "a lock or an owner set up the POSIX way";
+  const RepairOutcome outcome = RepairFolder(dir.Path());
+#else
   const int held = c.held ? ::open((dir.Path() / ".a.dat.wavelode-lock").c_str(),
                                    O_CREAT | O_RDWR | O_CLOEXEC, 0600)
                           : -1;
@@ -78,6 +82,7 @@ TEST_P(RepairTest, PutsTheOldSetBackWhole) {
 
   const RepairOutcome outcome = RepairFolder(dir.Path());
   if (held >= 0) ::close(held);
+#endif
 
   EXPECT_EQ(outcome.repaired, c.repaired);
   EXPECT_EQ(outcome.busy, c.busy);
@@ -113,6 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"a.dat", "new A"}, {"b.dat", "B"}, {kOldA, "A"}, {kTempB, "new B"}},
                    {kHead, "made :@/" + kTempA, "made :@/" + kTempB, kFileA, kFileB, "commit",
                     "aside :@/a.dat :@/" + kOldA},
+                   false,
+                   false,
+                   {{"a.dat", "A"}, {"b.dat", "B"}},
+                   1,
+                   0},
+        RepairCase{"killed_with_an_old_file_moved_aside",
+                   {{"a.dat", "new A"}, {kOldA, "A"}, {kOldB, "B"}, {kTempB, "new B"}},
+                   {kHead, kFileA, kFileB, "commit", "aside :@/a.dat :@/" + kOldA,
+                    "aside :@/b.dat :@/" + kOldB},
                    false,
                    false,
                    {{"a.dat", "A"}, {"b.dat", "B"}},

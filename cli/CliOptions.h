@@ -60,5 +60,7 @@ constexpr std::string_view kExportName = "export";
 constexpr std::string_view kShowName = "show";
 constexpr std::string_view kListenName = "listen";
 constexpr std::string_view kHelpName = "help";
+// Takes one folder and no options, so it stays out of the option table.
+constexpr std::string_view kRepairName = "repair";
 
 }  // namespace wavelode

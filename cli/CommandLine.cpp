@@ -90,7 +90,7 @@ constexpr CommandEntry kCommands[] = {
     {CliCommand::kListen, kListenName, kForListen},
 };
 
-constexpr const char* kCommandList = "scan, save, export, show, listen or help";
+constexpr const char* kCommandList = "scan, save, export, show, listen, repair or help";
 
 unsigned CommandBit(CliCommand command) {
   for (const CommandEntry& entry : kCommands) {
@@ -368,13 +368,31 @@ CliRequest ParseHelp(const std::vector<NativeArg>& args) {
   if (args.size() > 2) return UsageError("help takes one command name at most");
   if (args.size() == 2) {
     const std::string topic = Utf8(args[1]);
-    if (CommandBit(CommandByName(topic)) == 0) {
+    if (CommandBit(CommandByName(topic)) == 0 && topic != kRepairName) {
       return UsageError("no help for '" + topic + "'" +
                         DidYouMean(ClosestName(topic, AllCommandNames()),
                                    " (the commands are " + CommandNames(kForAny) + ")"));
     }
     request.helpTopic = topic;
   }
+  return request;
+}
+
+// "repair DIR": the one folder, or help.
+CliRequest ParseRepair(const std::vector<NativeArg>& args) {
+  CliRequest request;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (Utf8(args[i]) == "--help" || Utf8(args[i]) == "-h") {
+      request.command = CliCommand::kHelp;
+      request.helpTopic = std::string(kRepairName);
+      return request;
+    }
+  }
+  if (args.size() != 2 || Utf8(args[1]).empty() || Utf8(args[1])[0] == '-') {
+    return UsageError("repair needs exactly one folder and takes no options");
+  }
+  request.command = CliCommand::kRepair;
+  request.inputs.emplace_back(args[1]);
   return request;
 }
 
@@ -394,6 +412,7 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
     return request;
   }
   if (first == kHelpName) return ParseHelp(args);
+  if (first == kRepairName) return ParseRepair(args);
   request.command = CommandByName(first);
   if (request.command == CliCommand::kUsageError) {
     if (!first.empty() && first[0] == '-') {

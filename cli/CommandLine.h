@@ -11,7 +11,17 @@
 
 namespace wavelode {
 
-enum class CliCommand { kHelp, kVersion, kScan, kSave, kExport, kShow, kListen, kUsageError };
+enum class CliCommand {
+  kHelp,
+  kVersion,
+  kScan,
+  kSave,
+  kExport,
+  kShow,
+  kListen,
+  kRepair,
+  kUsageError
+};
 
 // How scan prints what it found.
 enum class ScanOutput {

@@ -115,6 +115,7 @@ std::string UsageText() {
          "  wavelode-cli show FILE|- [--svg OUT] [--rank N | --offset X]\n"
          "  wavelode-cli listen FILE|- --output OUT.wav [--note A4] [--seconds 1] [--rank N | "
          "--offset X]\n"
+         "  wavelode-cli repair DIR\n"
          "  wavelode-cli help [COMMAND]\n"
          "\n"
          "Finds sets of eight 32-sample, 4-bit waveforms in any file (a sound\n"
@@ -127,6 +128,7 @@ std::string UsageText() {
          "  export        write a set for trackers and wavetable synths\n"
          "  show          draw the eight waves of a set as text bar graphs\n"
          "  listen        write a WAV that plays each wave of a set in turn\n"
+         "  repair        put back the files of saves that were killed part way\n"
          "  help COMMAND  the options, examples and how the list is made\n"
          "\n"
          "  -h, --help    show this help\n"
@@ -183,6 +185,18 @@ std::string CommandHelp(std::string_view command) {
            "--svg also writes them as an SVG sheet.\n"
            "\n" +
            OptionLines(kForShow) + "\n" + ArchivesText() + "\n" + std::string(kExitStatus);
+  }
+  if (command == kRepairName) {
+    return "Usage: wavelode-cli repair DIR\n"
+           "\n"
+           "Finishes the saves and exports into DIR that were killed part way (by\n"
+           "kill -9, a crash or a power cut): each set they were replacing gets its\n"
+           "old files back, all of them, and the temporary files and old copies\n"
+           "they made are removed. Every save or export into a folder does this\n"
+           "first by itself; saves still running are left alone.\n"
+           "\n"
+           "Exit status: 0 when nothing is left to repair, 2 when something\n"
+           "could not be repaired.\n";
   }
   if (command == kListenName) {
     return "Usage: wavelode-cli listen FILE|- --output OUT.wav [--note A4] [--seconds 1] [--rank N "

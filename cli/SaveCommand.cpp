@@ -3,8 +3,6 @@
 // only put in place once fully written.
 #include "cli/SaveCommand.h"
 
-#include <system_error>
-
 #include "base/PathParts.h"
 #include "base/Utf8Text.h"
 #include "cli/ArchiveArgument.h"
@@ -14,9 +12,12 @@
 #include "cli/SaveNames.h"
 #include "cli/SourceListing.h"
 #include "cli/TextReport.h"
+#include "cli/WriteFiles.h"
 #include "export/BankWriter.h"
 #include "export/DumpWriter.h"
+#include "export/FileBytes.h"
 #include "export/SaveFormat.h"
+#include "files/Interrupts.h"
 #include "files/SaveFile.h"
 #include "report/ExitStatus.h"
 
@@ -38,29 +39,28 @@ bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::str
   std::filesystem::path target = request.outputFile;
   SaveFormat format = SaveFormatForPath(target.native());
   const bool claimed = target.empty();
-  if (claimed) {
-    const ClaimedName name = ClaimSaveName(request.outputDirectory, SavedSourceName(request),
-                                           block.position, request.banks);
-    if (name.path.empty()) {
-      console.Error(TerminalSafe(PathForDisplay(request.outputDirectory)) +
-                    ": cannot write: " + name.error);
-      return false;
-    }
-    target = name.path;
-    format = request.banks ? SaveFormat::kBank : SaveFormat::kDump;
-  }
-  const std::string targetName = TerminalSafe(PathForDisplay(target));
+  if (claimed) format = request.banks ? SaveFormat::kBank : SaveFormat::kDump;
   const Candidate candidate{static_cast<std::int32_t>(block.position), block.score, block.samples};
-  const FileResult saved = SaveCandidate(target, candidate, format);
+  BeginWriting();
+  FileResult saved;
+  if (claimed) {
+    const auto name_for = [&](int suffix) {
+      return SaveName(request.outputDirectory, SavedSourceName(request), block.position,
+                      request.banks, suffix);
+    };
+    saved = SaveUnderNewName(name_for, kMaxSaveSuffix, FileBytes(candidate, format),
+                             SayWaiting(name_for(1), console), &target);
+  } else {
+    saved =
+        SaveFiles({FileToSave{target, FileBytes(candidate, format)}}, SayWaiting(target, console));
+  }
+  if (saved.error == FileError::kInterrupted) return false;
   if (!saved.ok()) {
-    if (claimed) {
-      std::error_code ignored;
-      std::filesystem::remove(target, ignored);  // the empty file that held the name
-    }
-    console.Error(targetName +
+    console.Error(TerminalSafe(PathForDisplay(saved.path.empty() ? target : saved.path)) +
                   ": cannot write: " + (saved.reason.empty() ? "unknown error" : saved.reason));
     return false;
   }
+  const std::string targetName = TerminalSafe(PathForDisplay(target));
   const bool bank = format == SaveFormat::kBank;
   // The window's rule sends every other name to the dump; a user who meant
   // another format should learn of the export command.
@@ -107,6 +107,7 @@ int RunSave(const CliRequest& request, Console& console) {
   }
   bool allSaved = true;
   for (int rank : pick.ranks) {
+    if (InterruptSignal() != 0) return kExitError;
     const ListedBlock& block = result.listing.blocks[static_cast<std::size_t>(rank - 1)];
     allSaved = SaveOne(request, block, "rank " + std::to_string(rank) + " of " + name, console) &&
                allSaved;

@@ -1,7 +1,7 @@
 // Names for sets saved into a folder: the source's file name and the block's
 // offset, "dump.bin-0x929.dat", with "-2", "-3", ... before the extension when
-// the name is taken. A name is claimed by creating the file, so no existing
-// file is ever replaced.
+// the name is taken. The save claims a name with the finished file, so no
+// existing file is ever replaced and no empty one ever shows.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +10,14 @@
 
 namespace wavelode {
 
-struct ClaimedName {
-  std::filesystem::path path;  // an empty file now exists here; empty on failure
-  std::string error;           // why no name could be claimed
-};
+// Suffixes tried before giving up: a folder that full is a mistake.
+constexpr int kMaxSaveSuffix = 999;
 
-// `source` is the source as given on the command line (`-` for standard
-// input, named "stdin"). `bank` picks ".fxb", else ".dat".
-ClaimedName ClaimSaveName(const std::filesystem::path& directory,
-                          const std::filesystem::path& source, std::int64_t offset, bool bank);
+// The name with `suffix` (1: none). `source` is the source as given on the
+// command line (`-` for standard input, named "stdin"). `bank` picks ".fxb",
+// else ".dat".
+std::filesystem::path SaveName(const std::filesystem::path& directory,
+                               const std::filesystem::path& source, std::int64_t offset, bool bank,
+                               int suffix);
 
 }  // namespace wavelode

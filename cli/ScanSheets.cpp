@@ -10,6 +10,7 @@
 #include "cli/InputWalk.h"
 #include "cli/WaveSheetSvg.h"
 #include "cli/WriteFiles.h"
+#include "files/Interrupts.h"
 
 namespace wavelode {
 
@@ -39,8 +40,11 @@ bool ScanSheets::Write(const std::filesystem::path& source, const std::string& n
   set.candidate = Candidate{static_cast<std::int32_t>(best.position), best.score, best.samples};
   set.rank = 1;
   const std::string svg = WaveSheetSvg(name, set);
-  return WriteFilesOrSay({FileToSave{sheet, std::vector<std::uint8_t>(svg.begin(), svg.end())}},
-                         console);
+  const bool written = WriteFilesOrSay(
+      {FileToSave{sheet, std::vector<std::uint8_t>(svg.begin(), svg.end())}}, console);
+  // The scan goes on: Ctrl-C must stop it as before, once the sheet is whole.
+  ObeyInterrupts();
+  return written;
 }
 
 }  // namespace wavelode

@@ -13,6 +13,8 @@
 #include "cli/ScanCommand.h"
 #include "cli/ShowCommand.h"
 #include "cli/Version.h"
+#include "files/Interrupts.h"
+#include "files/SaveFile.h"
 #include "report/ExitStatus.h"
 
 namespace wavelode {
@@ -36,6 +38,37 @@ std::string WhatWasSaved(const CliRequest& request, int status) {
     default:
       return "";
   }
+}
+
+// The repair command: the journals of killed saves in one folder.
+int RunRepair(const CliRequest& request, Console& console) {
+  const std::filesystem::path folder = request.inputs.front();
+  const std::string shown = TerminalSafe(PathForDisplay(folder));
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    console.Error(shown + ": not a folder");
+    return kExitError;
+  }
+  const RepairOutcome outcome = RepairFolder(folder);
+  for (const FileResult& failed : outcome.failed) {
+    console.Error(TerminalSafe(PathForDisplay(failed.path)) + ": cannot repair: " + failed.reason);
+  }
+  console.Out(shown + ": " + std::to_string(outcome.repaired) + " killed save" +
+              (outcome.repaired == 1 ? "" : "s") + " repaired" +
+              (outcome.busy > 0 ? ", " + std::to_string(outcome.busy) + " still running" : "") +
+              "\n");
+  return outcome.failed.empty() ? kExitFound : kExitError;
+}
+
+// The status of a program stopped by an interrupt: as a shell reports a
+// process killed by the signal; on Windows, the error status.
+int InterruptedStatus(int signal_number) {
+#ifdef _WIN32
+  static_cast<void>(signal_number);
+  return kExitError;
+#else
+  return 128 + signal_number;
+#endif
 }
 
 int RunCli(const std::vector<NativeArg>& args) {
@@ -70,10 +103,18 @@ int RunCli(const std::vector<NativeArg>& args) {
     case CliCommand::kListen:
       status = RunListen(request, console);
       break;
+    case CliCommand::kRepair:
+      status = RunRepair(request, console);
+      break;
   }
   // A report that did not reach its reader must not look like success; but
   // a save that worked must not look like a failed one either.
-  if (!console.Flush()) {
+  const bool flushed = console.Flush();
+  if (const int interrupt = InterruptSignal(); interrupt != 0) {
+    console.Error("interrupted; every file is whole, as it was before or as saved");
+    return InterruptedStatus(interrupt);
+  }
+  if (!flushed) {
     console.Error("cannot write to standard output" + WhatWasSaved(request, status));
     return kExitError;
   }

@@ -15,6 +15,7 @@ enum class FileError {
   kTooLarge,     // a source of kMaxSourceSize bytes or more
   kExists,       // the name is taken, so no new file was created under it
   kCannotWrite,  // a save or a create failed; what was there is as it was
+  kInterrupted,  // a save stopped on an interrupt before its commit; nothing changed
 };
 
 struct FileResult {

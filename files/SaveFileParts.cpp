@@ -115,6 +115,13 @@ std::basic_string<Char> BackupName(const std::basic_string<Char>& target, std::u
 }
 
 template <class Char>
+std::basic_string<Char> SetFileName(const std::basic_string<Char>& target, const char* ending) {
+  // Cut alike whatever the ending, so that a journal's name gives its lock's.
+  const std::size_t longest = std::char_traits<char>::length(kJournalEnding);
+  return Widen<Char>(".") + CutName(target, kNameLimit - 1 - longest) + Widen<Char>(ending);
+}
+
+template <class Char>
 std::optional<std::uint64_t> TempNameProcess(const std::basic_string<Char>& name) {
   const std::basic_string<Char> ending = Widen<Char>(".wavelode-tmp");
   // "." + at least nothing + "." + digits + "-" + 8 hex + ending
@@ -145,6 +152,8 @@ template std::string TempName<char>(const std::string&, std::uint64_t, int);
 template std::wstring TempName<wchar_t>(const std::wstring&, std::uint64_t, int);
 template std::string BackupName<char>(const std::string&, std::uint64_t, int);
 template std::wstring BackupName<wchar_t>(const std::wstring&, std::uint64_t, int);
+template std::string SetFileName<char>(const std::string&, const char*);
+template std::wstring SetFileName<wchar_t>(const std::wstring&, const char*);
 template std::optional<std::uint64_t> TempNameProcess<char>(const std::string&);
 template std::optional<std::uint64_t> TempNameProcess<wchar_t>(const std::wstring&);
 

@@ -40,6 +40,19 @@ template <class Char>
 std::basic_string<Char> BackupName(const std::basic_string<Char>& target, std::uint64_t process,
                                    int attempt);
 
+// The hidden files of a set's save, named after the set's first file like a
+// temporary name: its lock ("." + name + kLockEnding), held while the set is
+// written, and its journal ("." + name + kJournalEnding), which names what the
+// save made and, once its commit began, the files it replaces, so that the
+// next save beside it can put a killed save's set back whole.
+constexpr const char* kLockEnding = ".wavelode-lock";
+constexpr const char* kJournalEnding = ".wavelode-journal";
+template <class Char>
+std::basic_string<Char> SetFileName(const std::basic_string<Char>& target, const char* ending);
+
+// A save that waits this long for another one's lock on its set says so.
+constexpr int kLockPatienceSeconds = 3;
+
 // The process that made `name`, when `name` is a temporary name of ours.
 template <class Char>
 std::optional<std::uint64_t> TempNameProcess(const std::basic_string<Char>& name);

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "export/FileToSave.h"
@@ -31,20 +34,34 @@ struct StagedFile {
   std::vector<std::uint8_t> old_bytes;
 };
 
+// Told each name the save is about to create beside a target, before it
+// creates it, so that a journal can name the file should the process die.
+using NoteMade = std::function<void(const std::filesystem::path&)>;
+
 // Follows links to the file the save is about, refuses what is not a regular
 // file or may not be written as it stands, removes stale temporary files
 // beside it, then either writes, flushes and closes the temporary file, given
 // the old file's owner, group and mode, or prepares the rewrite in place.
 // On failure nothing is left behind and the target is untouched.
-FileResult StageFile(const FileToSave& file, StagedFile* staged);
+FileResult StageFile(const FileToSave& file, const NoteMade& note, StagedFile* staged);
+
+// Writes, flushes and closes `bytes` as a new temporary file beside `target`
+// with the mode a new file gets, named in `*temp`. On failure nothing is left.
+FileResult WriteNewTemp(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes,
+                        const NoteMade& note, std::filesystem::path* temp);
+
+// Gives the finished file `temp` the name `name`, in one step that fails
+// when the name is taken (kExists, and `temp` stays as it was); `temp` is
+// gone on success.
+FileResult ClaimName(const std::filesystem::path& temp, const std::filesystem::path& name);
 
 // Keeps the existing `target` under a new backup name beside it, set in
 // `*backup`: a second link where the platform can, else the file moved there
 // (then sets `*moved`). A backup name, unlike a temporary one, is never taken
 // for a stale file, so a save killed part way loses no old contents. On
 // failure the target is untouched and `*error` holds the system's code.
-bool KeepAside(const std::filesystem::path& target, std::filesystem::path* backup, bool* moved,
-               unsigned long* error);
+bool KeepAside(const std::filesystem::path& target, const NoteMade& note,
+               std::filesystem::path* backup, bool* moved, unsigned long* error);
 
 // Renames `from` to `to`, replacing a file there in one step.
 bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to,
@@ -60,5 +77,65 @@ std::string ShownPath(const std::filesystem::path& path);
 
 // Deletes a file; used where nothing better can be done if that fails.
 void RemoveQuietly(const std::filesystem::path& path);
+
+// True when something has the name `path` (links not followed).
+bool NameTaken(const std::filesystem::path& path);
+
+// True when `path` is a regular file of the user running the save (on
+// Windows, any regular file: the folder's rights decide there).
+bool OwnFile(const std::filesystem::path& path);
+
+// The whole contents of a regular file; nullopt when it cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path);
+
+// The hidden files in `folder` whose names end in `ending` (journals, locks).
+std::vector<std::filesystem::path> HiddenFilesIn(const std::filesystem::path& folder,
+                                                 const char* ending);
+
+// An exclusive lock on a lock file, released when the process ends however
+// it ends. The holder removes the file when it lets go; a taker checks that
+// the file it locked still has the name, so a removed one is never shared.
+class SetLock {
+ public:
+  enum class Outcome { kTaken, kBusy, kInterrupted, kFailed };
+
+  SetLock() = default;
+  SetLock(const SetLock&) = delete;
+  SetLock& operator=(const SetLock&) = delete;
+  ~SetLock() { Release(); }
+
+  // Takes the lock of `path`. With `wait`, waits for its holder, calls
+  // `waiting` once after a few seconds of it, and gives up on an interrupt;
+  // without, a held lock is kBusy. kFailed sets `*error`.
+  Outcome Take(const std::filesystem::path& path, bool wait, const std::function<void()>& waiting,
+               unsigned long* error);
+  void Release();
+
+ private:
+  std::intptr_t handle_ = -1;
+  std::filesystem::path path_;
+};
+
+// A journal: a file of lines, appended to as a save goes, removed when done.
+class StepLog {
+ public:
+  StepLog() = default;
+  StepLog(const StepLog&) = delete;
+  StepLog& operator=(const StepLog&) = delete;
+  ~StepLog() { Close(); }
+
+  // Creates (or empties) the journal at `path`.
+  bool Open(const std::filesystem::path& path, unsigned long* error);
+  // Appends `text`; with `flush`, it is on the disk before this returns.
+  bool Append(const std::string& text, bool flush, unsigned long* error);
+  // Closes and removes the journal.
+  void Remove();
+
+ private:
+  void Close();
+
+  std::intptr_t handle_ = -1;
+  std::filesystem::path path_;
+};
 
 }  // namespace wavelode

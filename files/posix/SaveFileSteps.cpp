@@ -11,7 +11,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -20,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "files/Interrupts.h"
 #include "files/SaveFileParts.h"
 #include "files/SystemErrorText.h"
 
@@ -133,11 +136,12 @@ bool OverwriteFd(int fd, const Bytes& bytes, int* error) {
 
 // Creates a new file named by `make_name` beside `target`; -1 with `error`.
 template <class MakeName>
-int CreateBeside(const fs::path& target, MakeName make_name, mode_t mode, fs::path* created,
-                 int* error) {
+int CreateBeside(const fs::path& target, MakeName make_name, mode_t mode, const NoteMade& note,
+                 fs::path* created, int* error) {
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     *created = FolderOf(target) / make_name(target.filename().string(),
                                             static_cast<std::uint64_t>(::getpid()), attempt);
+    note(*created);
     const int fd = ::open(created->c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
     if (errno != EEXIST) {
@@ -190,12 +194,12 @@ std::optional<Bytes> ReadWhole(const fs::path& path, int* error) {
 }
 
 // Copies the old contents of `target` beside it, for a rewrite in place.
-FileResult StageInPlace(const fs::path& target, StagedFile* staged) {
+FileResult StageInPlace(const fs::path& target, const NoteMade& note, StagedFile* staged) {
   int error = 0;
   std::optional<Bytes> old_bytes = ReadWhole(target, &error);
   if (!old_bytes) return SaveFailed(LeftAsItWasText(ErrnoText(error)));
   fs::path backup;
-  const int copy = CreateBeside(target, BackupName<char>, 0600, &backup, &error);
+  const int copy = CreateBeside(target, BackupName<char>, 0600, note, &backup, &error);
   if (copy < 0) return SaveFailed(NoTempFileText(FolderOf(target).string(), ErrnoText(error)));
   if (!WriteAll(copy, *old_bytes, &error) || ::fsync(copy) != 0) {
     if (error == 0) error = errno;
@@ -213,12 +217,13 @@ FileResult StageInPlace(const fs::path& target, StagedFile* staged) {
 // with nothing left behind, when the copy could not be given the old file's
 // owner or group: the caller then rewrites in place.
 std::optional<FileResult> StageTemp(const fs::path& target, const Bytes& bytes,
-                                    const struct stat* existing, StagedFile* staged) {
+                                    const struct stat* existing, const NoteMade& note,
+                                    fs::path* made) {
   fs::path temp;
   int error = 0;
   // A new file's mode is the umask's choice; a replacement starts private
   // and takes the old file's mode once it has its owner.
-  const int fd = CreateBeside(target, TempName<char>, existing ? 0600 : 0666, &temp, &error);
+  const int fd = CreateBeside(target, TempName<char>, existing ? 0600 : 0666, note, &temp, &error);
   if (fd < 0) return SaveFailed(NoTempFileText(FolderOf(target).string(), ErrnoText(error)));
   if (existing && !TakeOverOwnerAndMode(fd, *existing)) {
     Discard(fd, temp, 0);
@@ -227,7 +232,7 @@ std::optional<FileResult> StageTemp(const fs::path& target, const Bytes& bytes,
   if (!WriteAll(fd, bytes, &error)) return SaveFailed(ErrnoText(Discard(fd, temp, error)));
   if (::fsync(fd) != 0) return SaveFailed(ErrnoText(Discard(fd, temp, errno)));
   if (::close(fd) != 0) return SaveFailed(ErrnoText(Discard(-1, temp, errno)));
-  staged->temp = temp;
+  *made = temp;
   return FileResult();
 }
 
@@ -246,7 +251,7 @@ std::optional<FileResult> RefusalOf(const fs::path& target, const struct stat& e
 
 }  // namespace
 
-FileResult StageFile(const FileToSave& file, StagedFile* staged) {
+FileResult StageFile(const FileToSave& file, const NoteMade& note, StagedFile* staged) {
   fs::path target;
   int error = 0;
   if (!ResolveLinks(file.path, &target, &error))
@@ -264,20 +269,39 @@ FileResult StageFile(const FileToSave& file, StagedFile* staged) {
   staged->bytes = &file.bytes;
   // A rename would give the other names of a hard-linked file the old bytes.
   if (!target_exists || existing.st_nlink == 1) {
-    if (std::optional<FileResult> written =
-            StageTemp(target, file.bytes, target_exists ? &existing : nullptr, staged)) {
+    if (std::optional<FileResult> written = StageTemp(
+            target, file.bytes, target_exists ? &existing : nullptr, note, &staged->temp)) {
       return *written;
     }
   }
-  return StageInPlace(target, staged);
+  return StageInPlace(target, note, staged);
 }
 
-bool KeepAside(const fs::path& target, fs::path* backup, bool* moved, unsigned long* error) {
+FileResult WriteNewTemp(const fs::path& target, const Bytes& bytes, const NoteMade& note,
+                        fs::path* temp) {
+  RemoveStaleTemps(FolderOf(target));
+  return *StageTemp(target, bytes, nullptr, note, temp);
+}
+
+FileResult ClaimName(const fs::path& temp, const fs::path& name) {
+  // link(2) never replaces: the name is claimed only with the finished bytes.
+  if (::link(temp.c_str(), name.c_str()) != 0) {
+    const int error = errno;
+    return FileFailed(error == EEXIST ? FileError::kExists : FileError::kCannotWrite,
+                      ErrnoText(error));
+  }
+  ::unlink(temp.c_str());
+  return FileResult();
+}
+
+bool KeepAside(const fs::path& target, const NoteMade& note, fs::path* backup, bool* moved,
+               unsigned long* error) {
   // A hard link keeps the old content without the target ever going
   // missing; where links are not supported the old file is moved aside.
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     *backup = FolderOf(target) / BackupName<char>(target.filename().string(),
                                                   static_cast<std::uint64_t>(::getpid()), attempt);
+    note(*backup);
     if (::link(target.c_str(), backup->c_str()) == 0) return true;
     if (errno == EEXIST) continue;
     if (::rename(target.c_str(), backup->c_str()) == 0) {
@@ -314,6 +338,121 @@ std::string ShownPath(const fs::path& path) {
 
 void RemoveQuietly(const fs::path& path) {
   ::unlink(path.c_str());
+}
+
+bool NameTaken(const fs::path& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool OwnFile(const fs::path& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+std::optional<Bytes> ReadWholeFile(const fs::path& path) {
+  int error = 0;
+  return ReadWhole(path, &error);
+}
+
+std::vector<fs::path> HiddenFilesIn(const fs::path& folder, const char* wanted) {
+  std::vector<fs::path> journals;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return journals;
+  const std::string ending = wanted;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() > ending.size() + 1 && name[0] == '.' &&
+        name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
+      journals.push_back(folder / name);
+    }
+  }
+  ::closedir(dir);
+  return journals;
+}
+
+SetLock::Outcome SetLock::Take(const fs::path& path, bool wait,
+                               const std::function<void()>& waiting, unsigned long* error) {
+  Release();
+  const time_t started = ::time(nullptr);
+  bool said = false;
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      *error = static_cast<unsigned long>(errno);
+      return Outcome::kFailed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // The holder before us may have removed the file it locked: this one
+      // counts only while it still has the name.
+      struct stat held;
+      struct stat named;
+      if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+          held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        handle_ = fd;
+        path_ = path;
+        return Outcome::kTaken;
+      }
+      ::close(fd);
+      continue;
+    }
+    const int lock_error = errno;
+    ::close(fd);
+    if (lock_error != EWOULDBLOCK) {
+      *error = static_cast<unsigned long>(lock_error);
+      return Outcome::kFailed;
+    }
+    if (!wait) return Outcome::kBusy;
+    if (InterruptSignal() != 0) return Outcome::kInterrupted;
+    if (!said && ::time(nullptr) - started >= kLockPatienceSeconds) {
+      said = true;
+      if (waiting) waiting();
+    }
+    const struct timespec pause = {0, 20 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+void SetLock::Release() {
+  if (handle_ < 0) return;
+  ::unlink(path_.c_str());
+  ::close(static_cast<int>(handle_));
+  handle_ = -1;
+}
+
+bool StepLog::Open(const fs::path& path, unsigned long* error) {
+  Close();
+  const int fd =
+      ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    *error = static_cast<unsigned long>(errno);
+    return false;
+  }
+  handle_ = fd;
+  path_ = path;
+  return true;
+}
+
+bool StepLog::Append(const std::string& text, bool flush, unsigned long* error) {
+  int code = 0;
+  const Bytes bytes(text.begin(), text.end());
+  if (!WriteAll(static_cast<int>(handle_), bytes, &code) ||
+      (flush && ::fsync(static_cast<int>(handle_)) != 0 && (code = errno) != 0)) {
+    *error = static_cast<unsigned long>(code);
+    return false;
+  }
+  return true;
+}
+
+void StepLog::Remove() {
+  if (handle_ < 0) return;
+  Close();
+  ::unlink(path_.c_str());
+}
+
+void StepLog::Close() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  handle_ = -1;
 }
 
 }  // namespace wavelode

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/Utf8Text.h"
+#include "files/Interrupts.h"
 #include "files/SaveFileParts.h"
 #include "files/SystemErrorText.h"
 
@@ -123,11 +124,12 @@ bool OverwriteHandle(HANDLE file, const Bytes& bytes, DWORD* error) {
 
 // Creates a new file named by `make_name` beside `target`.
 template <class MakeName>
-HANDLE CreateBeside(const fs::path& target, MakeName make_name, DWORD attributes, fs::path* created,
-                    DWORD* error) {
+HANDLE CreateBeside(const fs::path& target, MakeName make_name, DWORD attributes,
+                    const NoteMade& note, fs::path* created, DWORD* error) {
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     *created =
         FolderOf(target) / make_name(target.filename().wstring(), GetCurrentProcessId(), attempt);
+    note(*created);
     HANDLE file =
         CreateFileW(created->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
@@ -169,12 +171,13 @@ std::optional<Bytes> ReadWhole(const fs::path& path, DWORD* error) {
 }
 
 // Copies the old contents of `target` beside it, for a rewrite in place.
-FileResult StageInPlace(const fs::path& target, StagedFile* staged) {
+FileResult StageInPlace(const fs::path& target, const NoteMade& note, StagedFile* staged) {
   DWORD error = 0;
   std::optional<Bytes> old_bytes = ReadWhole(target, &error);
   if (!old_bytes) return SaveFailed(LeftAsItWasText(SystemErrorText(error)));
   fs::path backup;
-  HANDLE copy = CreateBeside(target, BackupName<wchar_t>, FILE_ATTRIBUTE_NORMAL, &backup, &error);
+  HANDLE copy =
+      CreateBeside(target, BackupName<wchar_t>, FILE_ATTRIBUTE_NORMAL, note, &backup, &error);
   if (copy == INVALID_HANDLE_VALUE)
     return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
   if (!WriteAll(copy, *old_bytes, &error) || !FlushFileBuffers(copy)) {
@@ -192,10 +195,11 @@ FileResult StageInPlace(const fs::path& target, StagedFile* staged) {
 }
 
 // Writes the temporary copy that will be moved over the target.
-FileResult StageTemp(const fs::path& target, const Bytes& bytes, StagedFile* staged) {
+FileResult StageTemp(const fs::path& target, const Bytes& bytes, const NoteMade& note,
+                     fs::path* made) {
   fs::path temp;
   DWORD error = 0;
-  HANDLE file = CreateBeside(target, TempName<wchar_t>, FILE_ATTRIBUTE_HIDDEN, &temp, &error);
+  HANDLE file = CreateBeside(target, TempName<wchar_t>, FILE_ATTRIBUTE_HIDDEN, note, &temp, &error);
   if (file == INVALID_HANDLE_VALUE)
     return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
   if (!WriteAll(file, bytes, &error)) return SaveFailed(Discard(file, temp, error));
@@ -203,13 +207,13 @@ FileResult StageTemp(const fs::path& target, const Bytes& bytes, StagedFile* sta
   if (!CloseHandle(file)) return SaveFailed(Discard(INVALID_HANDLE_VALUE, temp, GetLastError()));
   // The saved file is an ordinary one, not hidden like the temporary file.
   SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-  staged->temp = temp;
+  *made = temp;
   return FileResult();
 }
 
 }  // namespace
 
-FileResult StageFile(const FileToSave& file, StagedFile* staged) {
+FileResult StageFile(const FileToSave& file, const NoteMade& note, StagedFile* staged) {
   const std::wstring device = ReservedDeviceName(file.path.filename().wstring());
   if (!device.empty())
     return SaveFailed(NotARegularFileText("the device " + Utf8FromUtf16(device)));
@@ -237,16 +241,35 @@ FileResult StageFile(const FileToSave& file, StagedFile* staged) {
   staged->target = target;
   staged->target_existed = attributes != INVALID_FILE_ATTRIBUTES;
   staged->bytes = &file.bytes;
-  return in_place ? StageInPlace(target, staged) : StageTemp(target, file.bytes, staged);
+  return in_place ? StageInPlace(target, note, staged)
+                  : StageTemp(target, file.bytes, note, &staged->temp);
 }
 
-bool KeepAside(const fs::path& target, fs::path* backup, bool* moved, unsigned long* error) {
+FileResult WriteNewTemp(const fs::path& target, const Bytes& bytes, const NoteMade& note,
+                        fs::path* temp) {
+  RemoveStaleTemps(FolderOf(target));
+  return StageTemp(target, bytes, note, temp);
+}
+
+FileResult ClaimName(const fs::path& temp, const fs::path& name) {
+  // Without MOVEFILE_REPLACE_EXISTING the move fails on a taken name.
+  if (MoveFileExW(temp.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) return FileResult();
+  const DWORD error = GetLastError();
+  return FileFailed(error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS
+                        ? FileError::kExists
+                        : FileError::kCannotWrite,
+                    SystemErrorText(error));
+}
+
+bool KeepAside(const fs::path& target, const NoteMade& note, fs::path* backup, bool* moved,
+               unsigned long* error) {
   // The old file is moved aside rather than linked: a move fails exactly
   // where the move over it would (a holder without delete sharing), so
   // nothing has been replaced yet when it does.
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     *backup = FolderOf(target) /
               BackupName<wchar_t>(target.filename().wstring(), GetCurrentProcessId(), attempt);
+    note(*backup);
     if (MoveFileExW(target.c_str(), backup->c_str(), MOVEFILE_WRITE_THROUGH)) {
       *moved = true;
       return true;
@@ -288,6 +311,116 @@ std::string ShownPath(const fs::path& path) {
 
 void RemoveQuietly(const fs::path& path) {
   DeleteFileW(path.c_str());
+}
+
+bool NameTaken(const fs::path& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool OwnFile(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+std::optional<Bytes> ReadWholeFile(const fs::path& path) {
+  DWORD error = 0;
+  return ReadWhole(path, &error);
+}
+
+std::vector<fs::path> HiddenFilesIn(const fs::path& folder, const char* ending) {
+  std::vector<fs::path> found_files;
+  WIN32_FIND_DATAW found;
+  std::wstring pattern = L".*";
+  for (const char* c = ending; *c != '\0'; ++c) pattern += static_cast<wchar_t>(*c);  // ASCII
+  HANDLE search = FindFirstFileW((folder / pattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return found_files;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      found_files.push_back(folder / found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return found_files;
+}
+
+SetLock::Outcome SetLock::Take(const fs::path& path, bool wait,
+                               const std::function<void()>& waiting, unsigned long* error) {
+  Release();
+  const DWORD started = GetTickCount();
+  bool said = false;
+  for (;;) {
+    // Delete on close: the file goes with the last handle, a killed
+    // holder's included, and is never shared once it is gone.
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      OVERLAPPED whole = {};
+      if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+        handle_ = reinterpret_cast<std::intptr_t>(file);
+        path_ = path;
+        return Outcome::kTaken;
+      }
+      const DWORD lock_error = GetLastError();
+      CloseHandle(file);
+      if (lock_error != ERROR_LOCK_VIOLATION && lock_error != ERROR_IO_PENDING) {
+        *error = lock_error;
+        return Outcome::kFailed;
+      }
+    } else if (GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_SHARING_VIOLATION) {
+      // Access is denied while the last holder's file is being deleted.
+      *error = GetLastError();
+      return Outcome::kFailed;
+    }
+    if (!wait) return Outcome::kBusy;
+    if (InterruptSignal() != 0) return Outcome::kInterrupted;
+    if (!said && GetTickCount() - started >= kLockPatienceSeconds * 1000u) {
+      said = true;
+      if (waiting) waiting();
+    }
+    Sleep(20);
+  }
+}
+
+void SetLock::Release() {
+  if (handle_ == -1) return;
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+}
+
+bool StepLog::Open(const fs::path& path, unsigned long* error) {
+  Close();
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    return false;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  path_ = path;
+  return true;
+}
+
+bool StepLog::Append(const std::string& text, bool flush, unsigned long* error) {
+  HANDLE file = reinterpret_cast<HANDLE>(handle_);
+  DWORD code = 0;
+  if (!WriteAll(file, Bytes(text.begin(), text.end()), &code) ||
+      (flush && !FlushFileBuffers(file) && (code = GetLastError()) != 0)) {
+    *error = code;
+    return false;
+  }
+  return true;
+}
+
+void StepLog::Remove() {
+  if (handle_ == -1) return;
+  Close();
+  DeleteFileW(path_.c_str());
+}
+
+void StepLog::Close() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
 }
 
 }  // namespace wavelode

@@ -71,7 +71,8 @@ TEST(CliOptions, RefusalsSayWhatWasWrong) {
       {{"show", "f", "-o", "x"}, "option -o belongs to save, export and listen, not show"},
       {{"scan", "f", "--note", "A4"}, "option --note belongs to listen, not scan"},
       {{"listen", "f", "-o", "x", "--json"}, "option --json belongs to scan, not listen"},
-      {{"play", "f"}, "unknown command 'play' (expected scan, save, export, show, listen or help)"},
+      {{"play", "f"},
+       "unknown command 'play' (expected scan, save, export, show, listen, repair or help)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

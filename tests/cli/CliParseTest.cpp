@@ -18,10 +18,10 @@ struct ErrorCase {
 
 TEST(CliParse, WrongLinesGiveTheirExactMessage) {
   const ErrorCase cases[] = {
-      {{}, "no command given (expected scan, save, export, show, listen or help)"},
+      {{}, "no command given (expected scan, save, export, show, listen, repair or help)"},
       {{"scna", "x"}, "unknown command 'scna' (did you mean 'scan'?)"},
       {{"frobnicate"},
-       "unknown command 'frobnicate' (expected scan, save, export, show, listen or help)"},
+       "unknown command 'frobnicate' (expected scan, save, export, show, listen, repair or help)"},
       {{"--json", "scan", "x"}, "the command comes first: wavelode-cli COMMAND [OPTIONS] FILE..."},
       {{"help", "sav"}, "no help for 'sav' (did you mean 'save'?)"},
       {{"help", "everything"},

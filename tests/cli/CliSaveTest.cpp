@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "export/BankWriter.h"
 #include "export/ByteSink.h"
 #include "export/DumpWriter.h"
 #include "tests/cli/CliFixtures.h"
 #include "tests/cli/CliRunner.h"
+#include "tests/support/ScratchDir.h"
 
 namespace wavelode::test {
 namespace {
@@ -78,6 +80,72 @@ TEST(CliSave, SavedDumpScansAsTheSameCandidate) {
                            0),
             0u)
       << scan.out;
+}
+
+}  // namespace
+}  // namespace wavelode::test
+
+namespace wavelode::test {
+namespace {
+
+// `repair DIR`: what it says and what the folder holds afterwards. A killed
+// save's journal here names a temporary file it made before its commit.
+struct RepairCliCase {
+  const char* name;
+  bool journal;                   // a killed save's journal and temporary file are there
+  std::vector<std::string> args;  // after "repair"; "@" is the folder
+  int status;
+  std::string out;  // "@" is the folder
+  std::string err;
+  std::vector<std::string> left;  // the folder's names afterwards
+};
+
+std::string InFolder(std::string text, const std::string& folder) {
+  for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, folder);
+  return text;
+}
+
+TEST(CliRepair, UndoesKilledSavesAndSaysHowMany) {
+  const std::string temp = ".x.fxb.7-0000abcd.wavelode-tmp";
+  const RepairCliCase cases[] = {
+      {"killed_save", true, {"@"}, 0, "@: 1 killed save repaired\n", "", {"x.fxb"}},
+      {"nothing_to_do", false, {"@"}, 0, "@: 0 killed saves repaired\n", "", {"x.fxb"}},
+      {"not_a_folder",
+       false,
+       {"@/x.fxb"},
+       2,
+       "",
+       "wavelode-cli: @/x.fxb: not a folder\n",
+       {"x.fxb"}},
+      {"two_folders",
+       true,
+       {"@", "@"},
+       2,
+       "",
+       "wavelode-cli: repair needs exactly one folder and takes no options\n"
+       "Try 'wavelode-cli --help' for more information.\n",
+       {temp, ".x.fxb.wavelode-journal", "x.fxb"}},
+  };
+  for (const RepairCliCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string folder = dir.Path().string();
+    dir.Write("x.fxb", Bytes(10, 1));
+    if (c.journal) {
+      dir.Write(temp, Bytes(10, 2));
+      const std::string journal =
+          "wavelode-journal :" + folder + "/x.fxb\nmade :" + folder + "/" + temp + "\n";
+      dir.Write(".x.fxb.wavelode-journal", Bytes(journal.begin(), journal.end()));
+    }
+    std::vector<std::string> args = {"repair"};
+    for (const std::string& arg : c.args) args.push_back(InFolder(arg, folder));
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitStatus, c.status);
+    EXPECT_EQ(run.out, InFolder(c.out, folder));
+    EXPECT_EQ(run.err, InFolder(c.err, folder));
+    EXPECT_EQ(wavelode::testing::ListNames(dir.Path()), c.left);
+    EXPECT_TRUE(ReadBytes(dir.Path() / "x.fxb") == Bytes(10, 1));
+  }
 }
 
 }  // namespace

@@ -35,12 +35,9 @@ BlockListing ListDistinct(ByteSource& source, const ListingOptions& options,
   RankedBlocks ranked(options.minScore, options.limit);
   OverlapKeeper keeper(LayoutBlockBytes(options.layout), ranked);
   const std::string readError = VisitAcceptedBlocks(source, options.layout, keeper, progress);
-  BlockListing listing;
-  if (!readError.empty()) {
-    listing.readError = readError;
-    return listing;
-  }
   keeper.Finish();
+  BlockListing listing;
+  listing.readError = readError;
 
   listing.blocks = ranked.Take();
   listing.accepted = keeper.Accepted();

@@ -40,8 +40,9 @@ struct BlockListing {
   std::int64_t cutByLimit = 0;      // kept and over minScore, but past the limit
   bool stopped = false;             // window: the search stopped at its 3000th accepted block
   std::int64_t stoppedAt = -1;      // window: that block's offset
-  // The source's ReadError() when a read failed: the listing is then empty,
-  // since a half-read source proves nothing.
+  // The source's ReadError() when a read failed. The distinct listing then
+  // holds the blocks found before the failure (which the caller may show for
+  // what they are); the window's is empty, as its search empties its table.
   std::string readError;
 };
 

@@ -1,7 +1,9 @@
 // Names for sets saved into a folder: the source's file name and the block's
 // offset, "dump.bin-0x929.dat", with "-2", "-3", ... before the extension when
 // the name is taken. A name is claimed by creating the file, so no existing
-// file is ever replaced.
+// file is ever replaced. A name longer than the file system takes keeps its
+// offset, suffix and extensions and loses the end of the source's name,
+// marked "~" ("a-very-long-na~.bin-0x929.dat").
 #pragma once
 
 #include <cstdint>

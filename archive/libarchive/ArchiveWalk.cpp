@@ -130,8 +130,8 @@ std::size_t ServeKept(const std::vector<std::uint8_t>& bytes, std::size_t& serve
 }
 
 // The current member of `a`, with its head (read to tell its kind) served
-// first. A failed read is kept in `lastError`, so that the same failure met
-// again at the next header is not reported twice.
+// first. A failed read is kept in `lastError`: the archive breaking off at
+// the next header is then that same damage, already reported.
 class MemberReader : public ForwardReader {
  public:
   MemberReader(archive* a, std::string& lastError) : archive_(a), lastError_(lastError) {}
@@ -247,10 +247,9 @@ ArchiveWalkResult OpenFailure(archive* a, ArchiveKind kind, const std::vector<st
   if (!IsCompressedStream(kind) || !HasStreamHeader(kind, head.data(), head.size()))
     return {ArchiveWalkStatus::kUnreadable, ErrorText(a)};
   const char* text = archive_error_string(a);
-  return {ArchiveWalkStatus::kDamaged,
-          text && *text ? text
-                        : "the " + std::string(ArchiveKindName(kind)) +
-                              " data cannot be read to its end"};
+  return {ArchiveWalkStatus::kDamaged, text && *text ? text
+                                                     : "the " + std::string(ArchiveKindName(kind)) +
+                                                           " data cannot be read to its end"};
 }
 
 // The name of what the compressed member `name` holds: the name its gzip
@@ -279,12 +278,11 @@ class Walker {
       const int status = archive_read_next_header(a, &entry);
       if (status == ARCHIVE_EOF) return {};
       if (status == ARCHIVE_FATAL || status == ARCHIVE_RETRY) {
-        const std::string reason = ErrorText(a);
         // A member's read failed and the archive cannot go on past it:
         // that member already carries the failure.
-        if (anyHeader && reason == lastError_) return {};
+        if (anyHeader && !lastError_.empty()) return {};
         // Opened, so libarchive knew it for its kind: whatever fails now is damage.
-        return {ArchiveWalkStatus::kDamaged, reason};
+        return {ArchiveWalkStatus::kDamaged, ErrorText(a)};
       }
       // libarchive takes any bytes as "raw" data when no filter fits them.
       if (!anyHeader && archive_format(a) == ARCHIVE_FORMAT_RAW &&
@@ -292,6 +290,7 @@ class Walker {
         return {ArchiveWalkStatus::kUnreadable, "its compressed data is not valid"};
       }
       anyHeader = true;
+      lastError_.clear();
       if (archive_entry_filetype(entry) != AE_IFREG) continue;
       MemberPath path = prefix;
       path.push_back(names.Next(MemberName(a, entry, streamName)));
@@ -329,7 +328,7 @@ class Walker {
     MemberReader reader(a, lastError_);
     std::string error;
     if (!reader.ReadHead(kArchiveSniffBytes, &error)) {
-      visit_.failed(path, error);
+      visit_.failed(path, "cannot read: " + error);
       return true;
     }
     const ArchiveKind kind = DetectArchiveKind(reader.Head().data(), reader.Head().size());
@@ -353,8 +352,8 @@ class Walker {
   }
 
   bool Search(const MemberPath& path, ForwardReader& reader) {
-    MemberStream stream(std::make_unique<CountedReader>(reader, guard_, named_),
-                        &guard_.Refusal(), &window_);
+    MemberStream stream(std::make_unique<CountedReader>(reader, guard_, named_), &guard_.Refusal(),
+                        &window_);
     stopped_ = !visit_.member(path, stream);
     return !stopped_ && !guard_.ArchiveExhausted();
   }
@@ -415,10 +414,10 @@ class Walker {
 
   ExpansionGuard guard_;
   const ArchiveVisitor& visit_;
-  archive* named_;            // the archive on disk: its bytes read are the packed size
-  bool stopped_ = false;      // the visitor asked to stop
-  std::string lastError_;     // the last failed read of a member, at any depth
-  std::string namedDamage_;   // see NamedDamage()
+  archive* named_;           // the archive on disk: its bytes read are the packed size
+  bool stopped_ = false;     // the visitor asked to stop
+  std::string lastError_;    // a member's read failed since the last header, at any depth
+  std::string namedDamage_;  // see NamedDamage()
   // Every member's stream window in turn: set up once per archive, not per member.
   std::vector<std::uint8_t> window_;
 };

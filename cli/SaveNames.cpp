@@ -52,8 +52,8 @@ NativeString Shortened(const NativeString& base, std::size_t room) {
 
 ClaimedName ClaimSaveName(const std::filesystem::path& directory,
                           const std::filesystem::path& source, std::int64_t offset, bool bank) {
-  const NativeString base =
-      IsStandardInput(source) ? NativeString({'s', 't', 'd', 'i', 'n'}) : source.filename().native();
+  const NativeString base = IsStandardInput(source) ? NativeString({'s', 't', 'd', 'i', 'n'})
+                                                    : source.filename().native();
   ClaimedName claimed;
   std::size_t limit = 0;  // 0 until a name was too long: then the most a name may have
   for (int suffix = 1; suffix <= kMaxSuffix;) {

@@ -13,9 +13,9 @@ FileResult CreateNewFile(const std::filesystem::path& path) {
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-    const FileError kind = taken                                  ? FileError::kExists
+    const FileError kind = taken                                 ? FileError::kExists
                            : error == ERROR_FILENAME_EXCED_RANGE ? FileError::kNameTooLong
-                                                                  : FileError::kCannotWrite;
+                                                                 : FileError::kCannotWrite;
     return FileFailed(kind, SystemErrorText(error), path);
   }
   ::CloseHandle(file);

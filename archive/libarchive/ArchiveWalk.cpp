@@ -328,7 +328,7 @@ class Walker {
     MemberReader reader(a, lastError_);
     std::string error;
     if (!reader.ReadHead(kArchiveSniffBytes, &error)) {
-      visit_.failed(path, "cannot read: " + error);
+      visit_.failed(path, error);
       return true;
     }
     const ArchiveKind kind = DetectArchiveKind(reader.Head().data(), reader.Head().size());

@@ -2,6 +2,8 @@
 // reasons the command line prints.
 #include "cli/SourceListing.h"
 
+#include <utility>
+
 #include "cli/InputWalk.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TextReport.h"
@@ -58,6 +60,7 @@ ListedSource ListOpened(OpenedBytes& opened, const std::string& name, const List
     result.damaged = read.has_value();
     if (result.damaged) {
       result.size = *read;
+      result.listing.blocks = std::move(result.listing.blocksBeforeFailure);
     } else {
       result.listing = BlockListing();
     }

@@ -37,7 +37,11 @@ BlockListing ListDistinct(ByteSource& source, const ListingOptions& options,
   const std::string readError = VisitAcceptedBlocks(source, options.layout, keeper, progress);
   keeper.Finish();
   BlockListing listing;
-  listing.readError = readError;
+  if (!readError.empty()) {
+    listing.readError = readError;
+    listing.blocksBeforeFailure = ranked.Take();
+    return listing;
+  }
 
   listing.blocks = ranked.Take();
   listing.accepted = keeper.Accepted();

@@ -29,12 +29,58 @@ ArchiveKind DetectArchiveKind(const std::uint8_t* head, std::size_t size) {
             "\xFD"
             "7zXZ\x00"sv))
     return ArchiveKind::kXz;
+  if (HasAt(head, size, 0, "\x28\xB5\x2F\xFD"sv)) return ArchiveKind::kZstd;
   if (HasAt(head, size, kTarMagicOffset, "ustar"sv)) return ArchiveKind::kTar;
   return ArchiveKind::kNone;
 }
 
 bool IsCompressedStream(ArchiveKind kind) {
-  return kind == ArchiveKind::kGzip || kind == ArchiveKind::kBzip2 || kind == ArchiveKind::kXz;
+  return kind == ArchiveKind::kGzip || kind == ArchiveKind::kBzip2 || kind == ArchiveKind::kXz ||
+         kind == ArchiveKind::kZstd;
+}
+
+bool HasStreamHeader(ArchiveKind kind, const std::uint8_t* head, std::size_t size) {
+  using namespace std::string_view_literals;
+  if (DetectArchiveKind(head, size) != kind) return false;
+  switch (kind) {
+    case ArchiveKind::kGzip:  // deflate, no reserved flag bits
+      return size >= 10 && head[2] == 8 && (head[3] & 0xE0) == 0;
+    case ArchiveKind::kBzip2:  // a block or the end of the stream follows
+      return HasAt(head, size, 4, "\x31\x41\x59\x26\x53\x59"sv) ||
+             HasAt(head, size, 4, "\x17\x72\x45\x38\x50\x90"sv);
+    case ArchiveKind::kXz:  // stream flags: a reserved zero byte, a known check
+      return size >= 8 && head[6] == 0 && (head[7] & 0xF0) == 0;
+    case ArchiveKind::kZstd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string GzipStoredName(const std::uint8_t* head, std::size_t size) {
+  // ID1 ID2 CM FLG MTIME(4) XFL OS, then FEXTRA's length and bytes, then FNAME.
+  constexpr std::uint8_t kExtra = 0x04;
+  constexpr std::uint8_t kName = 0x08;
+  if (size < 10 || head[0] != 0x1F || head[1] != 0x8B || head[2] != 8 || !(head[3] & kName))
+    return "";
+  std::size_t at = 10;
+  if (head[3] & kExtra) {
+    if (size < at + 2) return "";
+    at += 2 + (head[at] | std::size_t{head[at + 1]} << 8);
+  }
+  std::string name;
+  for (; at < size && head[at] != 0; ++at) {
+    const std::uint8_t c = head[at];
+    if (c == '/' || c == '\\') {
+      name.clear();  // a directory part: the file's own name follows
+    } else if (c < 0x80) {
+      name += static_cast<char>(c);
+    } else {
+      name += static_cast<char>(0xC0 | c >> 6);
+      name += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return at < size ? name : "";
 }
 
 std::string CompressedStreamName(const std::string& name) {
@@ -58,6 +104,8 @@ std::string_view ArchiveKindName(ArchiveKind kind) {
       return "bzip2";
     case ArchiveKind::kXz:
       return "xz";
+    case ArchiveKind::kZstd:
+      return "zstd";
     case ArchiveKind::kNone:
       break;
   }

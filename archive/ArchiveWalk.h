@@ -16,7 +16,12 @@
 namespace wavelode {
 
 // A member's name at each level: {"sound/prom.bin"}, or for a member of an
-// archive inside the archive {"inner.zip", "prom.bin"}.
+// archive inside the archive {"inner.zip", "prom.bin"}. Names are UTF-8 as
+// the archive stores them, whatever the locale (a zip's names without the
+// UTF-8 flag are read as code page 437), and unique within their archive:
+// the second member of a name is "NAME#2", the third "NAME#3"; a member with
+// no name is "#1", "#2", ...; a stored name that ends in '#' and digits has
+// that '#' written "\#".
 using MemberPath = std::vector<std::string>;
 
 struct ArchiveVisitor {
@@ -32,7 +37,7 @@ struct ArchiveVisitor {
 
 enum class ArchiveWalkStatus {
   kDone,         // every member visited (or the visitor stopped the walk)
-  kDamaged,      // the archive broke off after it was opened: `reason` says how
+  kDamaged,      // known for its kind, but it cannot be read to its end: `reason` says how
   kUnreadable,   // not readable as an archive at all: search its own bytes
   kUnsupported,  // this build reads no archives
 };
@@ -45,9 +50,11 @@ struct ArchiveWalkResult {
 // True when this build can look inside archives.
 bool ArchivesSupported();
 
-// Walks the archive at `path` (of `kind`, not kNone). The one file inside a
-// compressed file (gzip, bzip2, xz without tar) is named by
-// CompressedStreamName. Members are read under `limits`.
+// Walks the archive at `path` (of `kind`, not kNone). A compressed file
+// holding a tar or a zip is read as that archive; any other content is its
+// one member, named as its gzip header stores it or else by
+// CompressedStreamName. Members at every depth are read under `limits` as
+// members of this archive: one that is an archive counts with all it holds.
 ArchiveWalkResult WalkArchive(const std::filesystem::path& path, ArchiveKind kind,
                               const ExpansionLimits& limits, const ArchiveVisitor& visit);
 

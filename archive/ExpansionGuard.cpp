@@ -21,6 +21,7 @@ bool BeyondRatio(std::int64_t out, std::int64_t packed, std::int64_t ratio) {
 void ExpansionGuard::StartMember(std::int64_t packedSoFar) {
   memberStart_ = packedSoFar;
   memberOut_ = 0;
+  holder_.clear();
   refusal_.clear();
 }
 
@@ -31,8 +32,12 @@ bool ExpansionGuard::Count(std::int64_t bytes, std::int64_t packedSoFar) {
   const std::string ratio = std::to_string(limits_.ratio);
   if (memberOut_ > limits_.memberFloor &&
       BeyondRatio(memberOut_, packedSoFar - memberStart_, limits_.ratio)) {
-    refusal_ = "refused as a decompression bomb: past " + Mebibytes(limits_.memberFloor) +
-               " it expands to more than " + ratio + " times its packed size; skipped";
+    refusal_ = holder_.empty()
+                   ? "refused as a decompression bomb: past " + Mebibytes(limits_.memberFloor) +
+                         " it expands to more than " + ratio + " times its packed size; skipped"
+                   : "refused as a decompression bomb: past " + Mebibytes(limits_.memberFloor) +
+                         " " + holder_ + " with all it holds expands to more than " + ratio +
+                         " times its packed size; the rest of it is skipped";
   } else if (archiveOut_ > limits_.archiveFloor &&
              BeyondRatio(archiveOut_, packedSoFar, limits_.ratio)) {
     archiveExhausted_ = true;

@@ -22,13 +22,20 @@ struct ExpansionLimits {
   std::int64_t archiveFloor = std::int64_t{1} << 30;  // 1 GiB
 };
 
-// Counts one archive's output. Not thread-safe: an archive is read by one thread.
+// Counts the output of one archive as named on the command line: members at
+// every depth count against its limits, and a member of it that is an
+// archive counts with everything it holds. Not thread-safe: an archive is
+// read by one thread.
 class ExpansionGuard {
  public:
   explicit ExpansionGuard(const ExpansionLimits& limits) : limits_(limits) {}
 
-  // A new member starts; `packedSoFar` is the archive's bytes read until now.
+  // A new member of the named archive starts; `packedSoFar` is the named
+  // file's bytes read until now.
   void StartMember(std::int64_t packedSoFar);
+  // The member being counted is the archive `holder`, whose own members are
+  // read now: a refusal then names it, and skips the rest of it.
+  void Within(const std::string& holder) { holder_ = holder; }
   // `bytes` more came out of the current member, and the archive has now been
   // read up to `packedSoFar`. False when a limit has passed: Refusal() then
   // says which, and nothing more should be read from the member.
@@ -44,6 +51,7 @@ class ExpansionGuard {
   std::int64_t memberOut_ = 0;
   std::int64_t archiveOut_ = 0;
   bool archiveExhausted_ = false;
+  std::string holder_;
   std::string refusal_;
 };
 

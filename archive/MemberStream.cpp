@@ -6,8 +6,10 @@
 
 namespace wavelode {
 
-MemberStream::MemberStream(std::unique_ptr<ForwardReader> reader, const std::string* refusal)
-    : window_(std::move(reader), kMaxSourceSize, SourceTooLargeText()), refusal_(refusal) {}
+MemberStream::MemberStream(std::unique_ptr<ForwardReader> reader, const std::string* refusal,
+                           std::vector<std::uint8_t>* storage)
+    : window_(std::move(reader), kMaxSourceSize, SourceTooLargeText(), storage),
+      refusal_(refusal) {}
 
 std::int64_t MemberStream::Size() const {
   return kMaxSourceSize - 1;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/StreamWindow.h"
 #include "search/ByteSource.h"
@@ -18,7 +19,9 @@ class MemberStream : public ByteSource {
   // `reader` delivers the member's bytes; `refusal` (may be null) is where it
   // says why it stopped early when a limit stopped it, as ExpansionGuard does.
   // A member that reaches kMaxSourceSize bytes fails as a file that large is refused.
-  MemberStream(std::unique_ptr<ForwardReader> reader, const std::string* refusal);
+  // `storage` (may be null) lends the window its buffer, as StreamWindow says.
+  MemberStream(std::unique_ptr<ForwardReader> reader, const std::string* refusal,
+               std::vector<std::uint8_t>* storage = nullptr);
 
   // As for any stream: the largest allowed until the end is met.
   std::int64_t Size() const override;
@@ -30,6 +33,8 @@ class MemberStream : public ByteSource {
   std::optional<std::int64_t> LengthToEnd(std::string* reason) {
     return window_.LengthToEnd(reason);
   }
+  // The member's bytes read so far.
+  std::int64_t Arrived() const { return window_.Arrived(); }
   // Why a limit stopped the member; empty when none did.
   std::string Refusal() const { return refusal_ ? *refusal_ : std::string(); }
 

@@ -34,6 +34,10 @@ class MemberBytes : public OpenedBytes {
     return member_.LengthToEnd(reason);
   }
   std::string Refusal() const override { return member_.Refusal(); }
+  std::optional<std::int64_t> ReadBeforeDamage() const override {
+    if (!member_.Refusal().empty()) return std::nullopt;
+    return member_.Arrived();
+  }
 
  private:
   MemberStream& member_;

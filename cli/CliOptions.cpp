@@ -42,7 +42,7 @@ const std::vector<CliOption>& CliOptionTable() {
       {OptionId::kDirectory, "directory", 'd', "DIR", kForSave,
        "write into DIR, naming each file after the source and\nthe offset; a name in use gets a "
        "suffix: nothing is\n"
-       "ever overwritten"},
+       "ever overwritten; a name too long is shortened (~)"},
       {OptionId::kBank, "bank", '\0', "", kForSave,
        "with --directory: write preset banks (.fxb), not\nraw dumps (.dat)"},
       {OptionId::kFormat, "format", 'f', "F", kForExport,

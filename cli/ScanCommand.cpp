@@ -88,7 +88,7 @@ int RunScan(const CliRequest& request, Console& console) {
   auto listed = [&](const std::filesystem::path& path, const std::string& name,
                     const ListedSource& result, const MemberOrigin* origin) {
     ++totals.sources;
-    if (!result.ok) {
+    if (!result.ok && (!result.damaged || result.listing.blocks.empty())) {
       failed(name, result.reason, origin);
       return;
     }
@@ -118,6 +118,8 @@ int RunScan(const CliRequest& request, Console& console) {
         if (hasSets) console.Out(shown + "\n");
         break;
     }
+    // Damaged part way: the sets before the damage are listed, and it is an error.
+    if (!result.ok) failed(name, result.reason, origin);
   };
   ArchiveScanSink members;
   members.listed = [&](const std::filesystem::path& fileName, const std::string& name,

@@ -2,6 +2,8 @@
 // reasons the command line prints.
 #include "cli/SourceListing.h"
 
+#include <utility>
+
 #include "cli/InputWalk.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TextReport.h"
@@ -51,17 +53,24 @@ ListedSource ListOpened(OpenedBytes& opened, const std::string& name, const List
   ThreadRunner runner;
   result.listing = ListBlocks(source, options, &progress, stream ? nullptr : &runner);
   progress.Clear();
-  if (!result.listing.readError.empty()) {
-    result.reason = opened.ReadFailure(result.listing.readError);
+  // A failure part way: the sets found before it are kept when worth showing.
+  auto failed = [&](const std::string& why) {
+    result.reason = opened.ReadFailure(why);
+    const std::optional<std::int64_t> read = opened.ReadBeforeDamage();
+    result.damaged = read.has_value();
+    if (result.damaged) {
+      result.size = *read;
+      result.listing.blocks = std::move(result.listing.blocksBeforeFailure);
+    } else {
+      result.listing = BlockListing();
+    }
     return result;
-  }
+  };
+  if (!result.listing.readError.empty()) return failed(result.listing.readError);
   std::string reason;
   const std::optional<std::int64_t> now = opened.MeasureNow(&reason);
   if (stream) {
-    if (!now) {
-      result.reason = opened.ReadFailure(reason);
-      return result;
-    }
+    if (!now) return failed(reason);
     result.size = *now;
   } else {
     result.size = source.Size();

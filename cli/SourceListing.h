@@ -39,6 +39,10 @@ class OpenedBytes {
   virtual std::string Refusal() const { return std::string(); }
   // What to say when a read failed for `why`: the refusal, if a limit
   // stopped the source, else "cannot read: " and `why`.
+  // How many bytes were read before a failure that is no refusal, when the
+  // sets found in them are worth showing (an archive member that is damaged
+  // part way); nullopt when they are not shown.
+  virtual std::optional<std::int64_t> ReadBeforeDamage() const { return std::nullopt; }
   std::string ReadFailure(const std::string& why) const {
     const std::string refusal = Refusal();
     return refusal.empty() ? "cannot read: " + why : refusal;
@@ -61,8 +65,11 @@ class FileBytes : public OpenedBytes {
 
 struct ListedSource {
   bool ok = false;
+  // The sets found before a failure are shown: `size` is the bytes read by
+  // then and `listing` their sets, while `reason` still says what failed.
+  bool damaged = false;
   std::int64_t size = 0;  // when ok: a file's size when opened, a stream's length
-  BlockListing listing;   // when ok
+  BlockListing listing;   // when ok or damaged
   std::string reason;     // when not ok: why the source could not be read
 };
 

@@ -14,6 +14,7 @@ enum class FileError {
   kCannotOpen,   // missing, unreadable, a directory, ...
   kTooLarge,     // a source of kMaxSourceSize bytes or more
   kExists,       // the name is taken, so no new file was created under it
+  kNameTooLong,  // the file system takes no name that long; nothing was created
   kCannotWrite,  // a save or a create failed; what was there is as it was
   kInterrupted,  // a save stopped on an interrupt before its commit; nothing changed
 };

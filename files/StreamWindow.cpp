@@ -16,8 +16,20 @@ constexpr std::size_t kChunk = 64 * 1024;
 }  // namespace
 
 StreamWindow::StreamWindow(std::unique_ptr<ForwardReader> reader, std::int64_t limit,
-                           std::string tooLargeText)
-    : reader_(std::move(reader)), limit_(limit), tooLargeText_(std::move(tooLargeText)) {}
+                           std::string tooLargeText, std::vector<std::uint8_t>* storage)
+    : reader_(std::move(reader)),
+      limit_(limit),
+      tooLargeText_(std::move(tooLargeText)),
+      storage_(storage) {
+  if (storage_) {
+    held_ = std::move(*storage_);
+    held_.clear();
+  }
+}
+
+StreamWindow::~StreamWindow() {
+  if (storage_) *storage_ = std::move(held_);
+}
 
 bool StreamWindow::Receive(std::size_t room) {
   const std::size_t before = held_.size();

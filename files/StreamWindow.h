@@ -33,7 +33,14 @@ class StreamWindow {
  public:
   // `limit`: a stream that delivers this many bytes or more is refused as it
   // arrives, with `tooLargeText` as the read error.
-  StreamWindow(std::unique_ptr<ForwardReader> reader, std::int64_t limit, std::string tooLargeText);
+  // `storage` (may be null) lends the window its buffer and gets it back,
+  // grown, when the window goes: many short streams read one after another
+  // then allocate it once.
+  StreamWindow(std::unique_ptr<ForwardReader> reader, std::int64_t limit, std::string tooLargeText,
+               std::vector<std::uint8_t>* storage = nullptr);
+  ~StreamWindow();
+  StreamWindow(const StreamWindow&) = delete;
+  StreamWindow& operator=(const StreamWindow&) = delete;
 
   // As ByteSource::ReadAt. A read before what the window keeps breaks the
   // contract above: it asserts in debug builds and fails with a read error.
@@ -55,6 +62,7 @@ class StreamWindow {
   std::unique_ptr<ForwardReader> reader_;
   std::int64_t limit_;
   std::string tooLargeText_;
+  std::vector<std::uint8_t>* storage_;
   std::vector<std::uint8_t> held_;  // stream bytes start_ .. Arrived() - 1
   std::int64_t start_ = 0;
   bool ended_ = false;

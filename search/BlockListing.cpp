@@ -36,12 +36,13 @@ BlockListing ListDistinct(ByteSource& source, const ListingOptions& options,
   RankedBlocks ranked(options.minScore, options.limit);
   HeaviestDisjointBlocks chooser(LayoutBlockBytes(options.layout), ranked);
   const std::string readError = VisitAcceptedBlocks(source, options.layout, chooser, progress);
+  chooser.Finish();
   BlockListing listing;
   if (!readError.empty()) {
     listing.readError = readError;
+    listing.blocksBeforeFailure = ranked.Take();
     return listing;
   }
-  chooser.Finish();
 
   listing.blocks = ranked.Take();
   listing.accepted = chooser.Accepted();

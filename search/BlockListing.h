@@ -52,8 +52,11 @@ struct BlockListing {
   bool stopped = false;             // window: the search stopped at its 3000th accepted block
   std::int64_t stoppedAt = -1;      // window: that block's offset
   // The source's ReadError() when a read failed: the listing is then empty,
-  // since a half-read source proves nothing.
+  // since a half-read source proves nothing...
   std::string readError;
+  // ...but the distinct walk keeps here, best first, what it found before
+  // the failure, for a caller that shows it for what it is.
+  std::vector<ListedBlock> blocksBeforeFailure;
 };
 
 // Searches `source` as `options` say. The caller refuses sources of

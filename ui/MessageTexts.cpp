@@ -29,7 +29,9 @@ UserMessage SourceErrorMessage(FileError error, const std::wstring& path) {
       return TooLargeMessage(path);
     case FileError::kNone:
     case FileError::kExists:  // not what an open can end in
+    case FileError::kNameTooLong:
     case FileError::kCannotWrite:
+    case FileError::kInterrupted:
       break;
   }
   return {};

@@ -14,8 +14,10 @@ FileResult CreateNewFile(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) {
     const int error = errno;
-    return FileFailed(error == EEXIST ? FileError::kExists : FileError::kCannotWrite,
-                      SystemErrorText(static_cast<unsigned long>(error)), path);
+    const FileError kind = error == EEXIST         ? FileError::kExists
+                           : error == ENAMETOOLONG ? FileError::kNameTooLong
+                                                   : FileError::kCannotWrite;
+    return FileFailed(kind, SystemErrorText(static_cast<unsigned long>(error)), path);
   }
   ::close(fd);
   return FileResult();

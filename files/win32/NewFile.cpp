@@ -13,8 +13,10 @@ FileResult CreateNewFile(const std::filesystem::path& path) {
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-    return FileFailed(taken ? FileError::kExists : FileError::kCannotWrite, SystemErrorText(error),
-                      path);
+    const FileError kind = taken                                 ? FileError::kExists
+                           : error == ERROR_FILENAME_EXCED_RANGE ? FileError::kNameTooLong
+                                                                 : FileError::kCannotWrite;
+    return FileFailed(kind, SystemErrorText(error), path);
   }
   ::CloseHandle(file);
   return FileResult();

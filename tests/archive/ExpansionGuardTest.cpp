@@ -46,6 +46,20 @@ TEST(ExpansionGuard, ARefusalHoldsForTheMemberAndTheNextMemberStartsAfresh) {
   EXPECT_EQ(guard.Refusal(), "");
 }
 
+TEST(ExpansionGuard, AMemberThatIsAnArchiveCountsWithAllItHolds) {
+  ExpansionGuard guard(ExpansionLimits{});
+  guard.StartMember(0);
+  guard.Within("inner.zip");
+  // Its members of 40 MiB each, under the floor one by one, from 100 KiB in all.
+  EXPECT_TRUE(guard.Count(40 * kMiB, 50 * 1024));
+  EXPECT_FALSE(guard.Count(40 * kMiB, 100 * 1024));
+  EXPECT_EQ(guard.Refusal(),
+            "refused as a decompression bomb: past 64 MiB inner.zip with all it holds expands to "
+            "more than 100 times its packed size; the rest of it is skipped");
+  guard.StartMember(100 * 1024);
+  EXPECT_TRUE(guard.Count(kMiB, 200 * 1024));
+}
+
 TEST(ExpansionGuard, StopsTheArchiveWhenManySmallMembersAddUp) {
   ExpansionGuard guard(ExpansionLimits{});
   // Members of 60 MiB (under the floor), each from 100 KiB: 600:1 in all.

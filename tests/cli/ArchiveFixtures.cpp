@@ -39,6 +39,18 @@ void Configure(archive* a, ArchiveFormat format) {
       archive_write_set_format_raw(a);
       archive_write_add_filter_gzip(a);
       break;
+    case ArchiveFormat::kBzip2:
+      archive_write_set_format_raw(a);
+      archive_write_add_filter_bzip2(a);
+      break;
+    case ArchiveFormat::kXz:
+      archive_write_set_format_raw(a);
+      archive_write_add_filter_xz(a);
+      break;
+    case ArchiveFormat::kZstd:
+      archive_write_set_format_raw(a);
+      archive_write_add_filter_zstd(a);
+      break;
   }
 }
 

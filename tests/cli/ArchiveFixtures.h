@@ -1,5 +1,6 @@
 // Archives for the command-line tests, written in memory with libarchive's
-// writer: zip (deflated or stored), tar.gz, 7z and a lone gzip stream.
+// writer: zip (deflated or stored), tar.gz, 7z and a lone gzip, bzip2, xz or
+// zstd stream.
 #pragma once
 
 #include <string>
@@ -9,14 +10,14 @@
 
 namespace wavelode::test {
 
-enum class ArchiveFormat { kZipDeflate, kZipStored, kTarGz, kSevenZip, kGzip };
+enum class ArchiveFormat { kZipDeflate, kZipStored, kTarGz, kSevenZip, kGzip, kBzip2, kXz, kZstd };
 
 struct ArchiveEntry {
   std::string name;
   Bytes bytes;
 };
 
-// The archive's bytes holding `entries` in order (kGzip: exactly one).
+// The archive's bytes holding `entries` in order (a lone stream: exactly one).
 Bytes MakeArchive(ArchiveFormat format, const std::vector<ArchiveEntry>& entries);
 
 }  // namespace wavelode::test

@@ -1,12 +1,18 @@
 // wavelode-cli over archives, as users run it: the example found inside each
 // kind of archive at the right member and offset, members named in JSON, a
 // member whose name has a colon reached by save, export and show, a
-// decompression bomb refused, a damaged member reported with the scan going
-// on, --raw equal to the plain search of the same bytes, and a file that
-// only looks compressed searched as it is. Archives are made by the tests.
+// decompression bomb refused (nested ones against the named archive's
+// budget), damage reported with the scan going on, --raw equal to the plain
+// search of the same bytes, a file that only looks compressed searched as it
+// is, no outside program started whatever the input, a compressed stream
+// searched whatever it holds, names as stored and repeated names reachable.
+// Archives are made by the tests.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,14 +29,14 @@ Bytes Example() {
 
 // The --table lines of the example's four sets under `name`, `shift` bytes
 // further on than in the example itself.
-std::string ExampleTable(const std::string& name, std::size_t shift = 0) {
+std::string ExampleTable(const std::string& name, std::ptrdiff_t shift = 0) {
   const struct {
     std::size_t offset;
     const char* score;
   } sets[] = {{2345, "732"}, {1024, "640"}, {4660, "640"}, {3584, "596"}};
   std::string table;
   for (std::size_t i = 0; i < 4; ++i) {
-    const std::size_t offset = sets[i].offset + shift;
+    const std::size_t offset = sets[i].offset + static_cast<std::size_t>(shift);
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%zX", offset);
     table += name + "\t" + std::to_string(i + 1) + "\t" + std::to_string(offset) + "\t" + hex +
@@ -52,6 +58,51 @@ Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t size) {
 
 bool StartsWith(const std::string& text, const std::string& start) {
   return text.rfind(start, 0) == 0;
+}
+
+Bytes Joined(Bytes bytes, const Bytes& more) {
+  bytes.insert(bytes.end(), more.begin(), more.end());
+  return bytes;
+}
+
+Bytes TextBytes(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+
+// wavelode-cli run through env, with `settings` (NAME=value) in its environment.
+CliRun RunCliWith(const std::vector<std::string>& settings, const std::vector<std::string>& args,
+                  const std::filesystem::path& directory) {
+  std::vector<std::string> all = settings;
+  all.push_back(WAVELODE_CLI_PATH);
+  all.insert(all.end(), args.begin(), args.end());
+  return RunProgram("env", all, InDirectory(directory));
+}
+
+// Runs a Python script in `directory` that writes fixtures there.
+void MakeWithPython(const std::filesystem::path& directory, const std::string& script) {
+  const CliRun made = RunProgram("python3", {"-c", script}, InDirectory(directory));
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// `err` with the summary's seconds written "N", so it can be compared whole.
+std::string WithoutSeconds(const std::string& err) {
+  return std::regex_replace(err, std::regex(" in [0-9.]+ s\n$"), " in N s\n");
+}
+
+// A gzip stream of `bytes` whose header stores the original name `name`.
+Bytes GzipNamed(const Bytes& bytes, const std::string& name) {
+  Bytes gzip = MakeArchive(ArchiveFormat::kGzip, {{"data", bytes}});
+  gzip[3] |= 0x08;  // FNAME: a NUL-terminated name follows the 10-byte header
+  const Bytes stored = Joined(TextBytes(name), Bytes(1, 0));
+  gzip.insert(gzip.begin() + 10, stored.begin(), stored.end());
+  return gzip;
 }
 
 TEST(CliArchive, FindsTheExampleAtItsMemberAndOffsetInEachKindOfArchive) {
@@ -267,6 +318,323 @@ TEST(CliArchive, AFileThatOnlyLooksCompressedIsSearchedAsItIs) {
   EXPECT_EQ(run.err,
             "wavelode-cli: note: fake.gz: a gzip file, but not readable as one (its compressed "
             "data is not valid): searching its own bytes\n");
+}
+
+TEST(CliArchive, NoInputStartsAnotherProgram) {
+  using namespace std::string_literals;
+  const Bytes example = Example();
+  // Stand-ins for the programs libarchive would run for these magic numbers;
+  // each leaves a mark when started.
+  const std::vector<std::string> programs = {"lrzip", "lzop", "grzip", "uudecode", "gzip",
+                                             "bzip2", "xz",   "zstd",  "lz4"};
+  const struct {
+    const char* name;
+    std::string magic;
+  } cases[] = {
+      {"lrzip", "LRZI\x00\x06"s},
+      {"lzop", "\x89LZO\x00\r\n\x1A\n"s},
+      {"grzip", "GRZipII\x00\x02\x04:)"s},
+      {"uuencoded", "begin 644 x.bin\n"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "bin");
+    for (const std::string& program : programs) {
+      dir.Write("bin/" + program,
+                TextBytes("#!/bin/sh\ntouch '" + (dir.Path() / "started").string() + "'\n"));
+      std::filesystem::permissions(dir.Path() / "bin" / program, std::filesystem::perms::owner_all);
+    }
+    dir.Write("x.gz",
+              MakeArchive(ArchiveFormat::kGzip, {{"data", Joined(TextBytes(c.magic), example)}}));
+    const std::string path = (dir.Path() / "bin").string() + ":" + std::getenv("PATH");
+    const CliRun run = RunCliWith({"PATH=" + path}, {"scan", "--table", "x.gz"}, dir.Path());
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, ExampleTable("x.gz:x", c.magic.size()));
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "started"));
+
+    if (RunProgram("strace", {"-V"}).exitStatus != 0) {
+      ADD_FAILURE() << "strace is not installed";
+      continue;
+    }
+    // Every program started, traced: wavelode-cli itself and nothing else.
+    const CliRun traced = RunProgram(
+        "env",
+        {"ASAN_OPTIONS=detect_leaks=0", "PATH=" + path, "strace", "-f", "-qq", "-e", "trace=execve",
+         "-e", "signal=none", "-o", "trace.txt", WAVELODE_CLI_PATH, "scan", "--table", "x.gz"},
+        InDirectory(dir.Path()));
+    EXPECT_EQ(traced.exitStatus, 0) << traced.err;
+    EXPECT_EQ(traced.out, run.out);
+    std::istringstream trace(ReadText(dir.Path() / "trace.txt"));
+    std::vector<std::string> started;
+    for (std::string line; std::getline(trace, line);) {
+      const std::size_t call = line.find("execve(\"");
+      if (call != std::string::npos)
+        started.push_back(line.substr(call, line.find('"', call + 8) - call + 1));
+    }
+    EXPECT_EQ(started, std::vector<std::string>{"execve(\"" WAVELODE_CLI_PATH "\""});
+  }
+}
+
+TEST(CliArchive, ACompressedStreamIsSearchedWhateverItHolds) {
+  // A dump that starts with zero padding: libarchive alone takes 512 zero
+  // bytes for the end of an empty tar.
+  const Bytes padded = Joined(Bytes(512, 0), Example());
+  const Bytes longPadding = Joined(Bytes(10240, 0), Example());
+  const struct {
+    const char* name;
+    ArchiveFormat format;
+    const char* file;
+    Bytes content;
+    std::size_t shift;
+  } streams[] = {
+      {"gzip", ArchiveFormat::kGzip, "z.bin.gz", padded, 512},
+      {"bzip2", ArchiveFormat::kBzip2, "z.bin.bz2", padded, 512},
+      {"xz", ArchiveFormat::kXz, "z.bin.xz", padded, 512},
+      {"zstd", ArchiveFormat::kZstd, "z.bin.zst", padded, 512},
+      {"gzip, 10 KiB of zeros first", ArchiveFormat::kGzip, "z.bin.gz", longPadding, 10240},
+  };
+  for (const auto& c : streams) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const Bytes stream = MakeArchive(c.format, {{"data", c.content}});
+    dir.Write(c.file, stream);
+    dir.Write("z.zip", MakeArchive(ArchiveFormat::kZipDeflate,
+                                   {{c.file, stream}, {"after.bin", Example()}}));
+    const CliRun alone = RunCli({"scan", "--table", c.file}, InDirectory(dir.Path()));
+    EXPECT_EQ(alone.exitStatus, 0);
+    EXPECT_EQ(alone.out, ExampleTable(std::string(c.file) + ":z.bin", c.shift));
+    EXPECT_EQ(alone.err, "");
+    const CliRun inZip = RunCli({"scan", "--table", "z.zip"}, InDirectory(dir.Path()));
+    EXPECT_EQ(inZip.exitStatus, 0);
+    EXPECT_EQ(inZip.out, ExampleTable("z.zip:" + std::string(c.file) + ":z.bin", c.shift) +
+                             ExampleTable("z.zip:after.bin"));
+    EXPECT_TRUE(StartsWith(inZip.err, "scanned 2 files: 2 with sets; ")) << inZip.err;
+  }
+}
+
+TEST(CliArchive, AGzipMemberTakesTheNameItsHeaderStores) {
+  TempDir dir;
+  dir.Write("single.gz", GzipNamed(Example(), "sound/orig.rom"));
+  dir.Write("plain.gz", MakeArchive(ArchiveFormat::kGzip, {{"data", Example()}}));
+  dir.Write("in.zip", MakeArchive(ArchiveFormat::kZipStored,
+                                  {{"a.gz", GzipNamed(Example(), "caf\xE9.rom")}}));
+  const struct {
+    const char* file;
+    std::string out;
+  } cases[] = {
+      {"single.gz", ExampleTable("single.gz:orig.rom")},
+      {"plain.gz", ExampleTable("plain.gz:plain")},
+      {"in.zip", ExampleTable("in.zip:a.gz:caf\xC3\xA9.rom")},  // Latin-1 in the header
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const CliRun run = RunCli({"scan", "--table", c.file}, InDirectory(dir.Path()));
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+  const CliRun saved = RunCli({"save", "single.gz:orig.rom", "-d", "."}, InDirectory(dir.Path()));
+  EXPECT_EQ(saved.exitStatus, 0) << saved.err;
+  EXPECT_EQ(ReadBytes(dir.Path() / "orig.rom-0x929.dat"), Slice(Example(), 2345, 256));
+}
+
+TEST(CliArchive, ANestedBombCountsAgainstTheNamedArchive) {
+  TempDir dir;
+  // Each inner zip holds 2 x 40 MiB of 0xFF (under the member floor each);
+  // the outer zip packs two of them into a few KiB. Counted against the
+  // named file, each inner zip passes 64 MiB at far beyond 100:1.
+  const Bytes blank(40 << 20, 0xFF);
+  const Bytes inner =
+      MakeArchive(ArchiveFormat::kZipDeflate, {{"m1.bin", blank}, {"m2.bin", blank}});
+  const Bytes outer =
+      MakeArchive(ArchiveFormat::kZipDeflate,
+                  {{"inner1.zip", inner}, {"inner2.zip", inner}, {"after.bin", Example()}});
+  ASSERT_LT(outer.size(), 64u * 1024);
+  dir.Write("nest.zip", outer);
+  const CliRun run = RunCli({"scan", "--table", "nest.zip"}, InDirectory(dir.Path()));
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.out, ExampleTable("nest.zip:after.bin"));
+  EXPECT_TRUE(StartsWith(
+      run.err,
+      "wavelode-cli: nest.zip:inner1.zip:m2.bin: refused as a decompression bomb: past 64 MiB "
+      "inner1.zip with all it holds expands to more than 100 times its packed size; the rest of "
+      "it is skipped\n"
+      "wavelode-cli: nest.zip:inner2.zip:m2.bin: refused as a decompression bomb: past 64 MiB "
+      "inner2.zip with all it holds expands to more than 100 times its packed size; the rest of "
+      "it is skipped\n"
+      "scanned 5 files: 1 with sets, 2 with errors; "))
+      << run.err;
+}
+
+TEST(CliArchive, NamesComeThroughAsStoredWhateverTheLocale) {
+  TempDir dir;
+  dir.Write("example.bin", Example());
+  // zipfile sets the UTF-8 flag on names that are not ASCII; the code page
+  // 437 zip is written with an ASCII name of the same length, then patched.
+  MakeWithPython(dir.Path(), R"(
+import io, tarfile, zipfile
+ex = open('example.bin', 'rb').read()
+with zipfile.ZipFile('utf8.zip', 'w') as z:
+    z.writestr('\u00e9.bin', ex)
+    z.writestr('\u65e5\u672c.bin', ex[100:])
+with zipfile.ZipFile('cp437.zip', 'w') as z:
+    z.writestr('cafX.bin', ex)
+data = open('cp437.zip', 'rb').read().replace(b'cafX.bin', b'caf\x82.bin')
+open('cp437.zip', 'wb').write(data)
+with tarfile.open('pax.tar', 'w', format=tarfile.PAX_FORMAT) as t:
+    info = tarfile.TarInfo('\u65e5\u672c/\u00e9.bin')
+    info.size = len(ex)
+    t.addfile(info, io.BytesIO(ex))
+)");
+  const struct {
+    const char* file;
+    std::string out;
+  } cases[] = {
+      {"utf8.zip", ExampleTable("utf8.zip:\xC3\xA9.bin") +
+                       ExampleTable("utf8.zip:\xE6\x97\xA5\xE6\x9C\xAC.bin", -100)},
+      {"cp437.zip", ExampleTable("cp437.zip:caf\xC3\xA9.bin")},
+      {"pax.tar", ExampleTable("pax.tar:\xE6\x97\xA5\xE6\x9C\xAC/\xC3\xA9.bin")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const CliRun run = RunCliWith({"LC_ALL=C"}, {"scan", "--table", c.file}, dir.Path());
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, c.out);
+  }
+  const CliRun saved =
+      RunCliWith({"LC_ALL=C"}, {"save", "utf8.zip:\xC3\xA9.bin", "-d", "."}, dir.Path());
+  EXPECT_EQ(saved.exitStatus, 0) << saved.err;
+  EXPECT_EQ(ReadBytes(dir.Path() / "\xC3\xA9.bin-0x929.dat"), Slice(Example(), 2345, 256));
+}
+
+TEST(CliArchive, MembersOfTheSameNameCanEachBeNamed) {
+  TempDir dir;
+  const Bytes example = Example();
+  // Each member is the example less its first bytes, so each lists its own offsets.
+  auto from = [&](std::size_t skip) { return Slice(example, skip, example.size() - skip); };
+  dir.Write("dup.zip", MakeArchive(ArchiveFormat::kZipDeflate, {{"a.bin", example},
+                                                                {"a.bin", from(100)},
+                                                                {"b#2", from(200)},
+                                                                {"b", from(300)},
+                                                                {"b", from(400)}}));
+  const CliRun scan = RunCli({"scan", "--table", "dup.zip"}, InDirectory(dir.Path()));
+  EXPECT_EQ(scan.exitStatus, 0);
+  EXPECT_EQ(scan.out, ExampleTable("dup.zip:a.bin") + ExampleTable("dup.zip:a.bin#2", -100) +
+                          ExampleTable("dup.zip:b\\#2", -200) + ExampleTable("dup.zip:b", -300) +
+                          ExampleTable("dup.zip:b#2", -400));
+  const struct {
+    const char* member;
+    std::string out;
+  } cases[] = {
+      {"dup.zip:a.bin", "rank 1 of dup.zip:a.bin (offset 2345 (0x929), index 732)\n"},
+      {"dup.zip:a.bin#2", "rank 1 of dup.zip:a.bin#2 (offset 2245 (0x8C5), index 732)\n"},
+      {"dup.zip:b\\#2", "rank 1 of dup.zip:b\\#2 (offset 2145 (0x861), index 732)\n"},
+      {"dup.zip:b#2", "rank 1 of dup.zip:b#2 (offset 1945 (0x799), index 732)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    const CliRun run = RunCli({"show", c.member}, InDirectory(dir.Path()));
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_TRUE(StartsWith(run.out, c.out)) << run.out;
+  }
+}
+
+TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
+  TempDir dir;
+  const Bytes example = Example();
+  const Bytes gzip = MakeArchive(ArchiveFormat::kGzip, {{"data", example}});
+  // The sets past the first 64 KiB that libarchive decodes while opening the
+  // stream, the damage well after them.
+  const Bytes large = Joined(OrdinaryBytes(128 * 1024), Joined(example, OrdinaryBytes(192 * 1024)));
+  const Bytes largeGzip = MakeArchive(ArchiveFormat::kGzip, {{"data", large}});
+  const Bytes tarGz = MakeArchive(ArchiveFormat::kTarGz,
+                                  {{"a.bin", OrdinaryBytes(100 * 1024)}, {"b.bin", example}});
+  const Bytes setsFirst = MakeArchive(ArchiveFormat::kTarGz,
+                                      {{"a.bin", example}, {"b.bin", OrdinaryBytes(300 * 1024)}});
+  const Bytes xz = MakeArchive(ArchiveFormat::kXz, {{"data", example}});
+  const Bytes bzip2 = MakeArchive(ArchiveFormat::kBzip2, {{"data", example}});
+  auto cut = [](const Bytes& bytes, std::size_t keep) { return Slice(bytes, 0, keep); };
+  const struct {
+    const char* name;
+    const char* file;
+    Bytes bytes;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"gzip less its length", "cut.gz", cut(gzip, gzip.size() - 4), "",
+       "wavelode-cli: cut.gz: damaged archive: the gzip data cannot be read to its end\n"},
+      {"gzip less its check", "cut.gz", cut(gzip, gzip.size() - 9), "",
+       "wavelode-cli: cut.gz: damaged archive: truncated gzip input\n"},
+      {"gzip cut in half", "cut.gz", cut(gzip, gzip.size() / 2), "",
+       "wavelode-cli: cut.gz: damaged archive: truncated gzip input\n"},
+      {"large gzip cut after the sets", "large.gz", cut(largeGzip, largeGzip.size() - 100),
+       ExampleTable("large.gz:large", 128 * 1024),
+       "wavelode-cli: large.gz:large: cannot read: truncated gzip input\n"},
+      {"xz cut", "cut.xz", cut(xz, xz.size() - 20), "",
+       "wavelode-cli: cut.xz: damaged archive: Lzma library error:  No progress is possible\n"},
+      {"bzip2 cut", "cut.bz2", cut(bzip2, bzip2.size() / 2), "",
+       "wavelode-cli: cut.bz2: damaged archive: truncated bzip2 input\n"},
+      {"tar.gz cut in its first member", "cut.tar.gz", cut(tarGz, tarGz.size() / 3), "",
+       "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"},
+      {"tar.gz cut in its last member", "cut.tar.gz", cut(setsFirst, setsFirst.size() - 30),
+       ExampleTable("cut.tar.gz:a.bin"),
+       "wavelode-cli: cut.tar.gz:b.bin: cannot read: truncated gzip input\n"
+       "scanned 2 files: 1 with sets, 1 with errors; 6144 bytes in N s\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir here;
+    here.Write(c.file, c.bytes);
+    const CliRun run = RunCli({"scan", "--table", c.file}, InDirectory(here.Path()));
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(WithoutSeconds(run.err), c.err);
+  }
+}
+
+TEST(CliArchive, AfterADamagedMemberTheRestIsSearched) {
+  TempDir dir;
+  const Bytes example = Example();
+  const Bytes gzip = MakeArchive(ArchiveFormat::kGzip, {{"data", example}});
+  dir.Write("z.zip",
+            MakeArchive(ArchiveFormat::kZipStored,
+                        {{"cut.bin.gz", Slice(gzip, 0, gzip.size() - 9)}, {"after.bin", example}}));
+  const CliRun run = RunCli({"scan", "--table", "z.zip"}, InDirectory(dir.Path()));
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.out, ExampleTable("z.zip:after.bin"));
+  EXPECT_TRUE(StartsWith(run.err,
+                         "wavelode-cli: z.zip:cut.bin.gz: damaged archive: truncated gzip input\n"
+                         "scanned 2 files: 1 with sets, 1 with errors; "))
+      << run.err;
+}
+
+TEST(CliArchive, SaveShortensANameTooLongForTheFileSystem) {
+  TempDir dir;
+  const std::string longName(248, 'n');
+  dir.Write("long.zip",
+            MakeArchive(ArchiveFormat::kZipStored, {{"d/" + longName + ".bin", Example()}}));
+  dir.Write(longName + ".bin", Example());
+  const struct {
+    const char* name;
+    std::string source;
+    std::string written;
+  } cases[] = {
+      {"a member", "long.zip:d/" + longName + ".bin", std::string(240, 'n') + "~.bin-0x929.dat"},
+      {"a file", longName + ".bin", std::string(240, 'n') + "~.bin-0x929.dat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir out;
+    const CliRun run =
+        RunCli({"save", c.source, "-d", out.Path().string()}, InDirectory(dir.Path()));
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(ReadBytes(out.Path() / c.written), Slice(Example(), 2345, 256));
+    EXPECT_TRUE(run.out.find("to " + (out.Path() / c.written).string() + " as a raw dump") !=
+                std::string::npos)
+        << run.out;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // bench makes it), each the best of several runs taken in turn: the page as
 // users run it (its worker reading the file with File.slice), and the same
 // module searching bytes already in memory, which is the search's own speed.
-// The command line's default list walks on one thread too.
+// The command line's default list walks on one thread; it runs pinned to one
+// core (taskset, from util-linux) so that it is the native one-core speed.
 // Usage: node bench/browser-scan.js --cli build/native/cli/wavelode-cli
 //          --page build/wasm/web/wavelode.html [--mib 100] [--runs 5]
 'use strict';
@@ -79,7 +80,7 @@ async function main() {
   let same = true;
   for (let run = 0; run < RUNS; ++run) {
     const start = process.hrtime.bigint();
-    const json = childProcess.execFileSync(CLI, ['scan', corpus, '--json'], { maxBuffer: 1 << 28 });
+    const json = childProcess.execFileSync('taskset', ['-c', '0', CLI, 'scan', corpus, '--json'], { maxBuffer: 1 << 28 });
     native = Math.min(native, Number(process.hrtime.bigint() - start) / 1e9);
     const result = await page.evaluate(async () => {
       window.wavelode.clear();
@@ -93,7 +94,7 @@ async function main() {
       const bytes = new Uint8Array(await file.arrayBuffer());
       const core = await wlLoadCore();
       const t0 = performance.now();
-      core.scan(bytes.length, (o, n) => bytes.subarray(o, o + n), { mode: 'distinct', layout: 'byte', minScore: 200, limit: 99 });
+      await core.scan(bytes.length, (o, n) => bytes.subarray(o, o + n), { mode: 'distinct', layout: 'byte', minScore: 200, limit: 99 });
       return (performance.now() - t0) / 1000;
     }));
     const expected = JSON.parse(json.toString()).files[0].candidates.map((c) => c.offset);
@@ -102,7 +103,7 @@ async function main() {
   await browser.close();
   fs.rmSync(work, { recursive: true, force: true });
   const rate = (s) => (MIB * 1.048576) / s;
-  console.log('corpus          MiB | wavelode-cli scan  MB/s | page, from the file  MB/s  page/cli | module, in memory  MB/s  module/cli | same sets');
+  console.log('corpus          MiB | cli scan, 1 core   MB/s | page, from the file  MB/s  page/cli | module, in memory  MB/s  module/cli | same sets');
   console.log(`real binaries  ${String(MIB).padStart(4)} | ${rate(native).toFixed(1).padStart(22)} | ${rate(inPage).toFixed(1).padStart(25)} ${(native / inPage * 100).toFixed(0).padStart(8)}% | ${rate(inMemory).toFixed(1).padStart(23)} ${(native / inMemory * 100).toFixed(0).padStart(10)}% | ${same ? 'yes' : 'NO'}`);
   console.log(`(best of ${RUNS} runs each, taken in turn; the command line's time includes starting it)`);
 }

@@ -1,9 +1,9 @@
 // The scan worker: reads each file in 16 MiB chunks (File.slice), so no file
 // is held whole, serves the search's smaller reads from the chunk in hand, and
 // reports progress by bytes. Chunks are read asynchronously (Blob.arrayBuffer):
-// Chromium's synchronous FileReaderSync was slower at every chunk size tried,
-// and reading the next chunk ahead while the search runs was slower again on a
-// busy 2-core machine than reading it when it is needed.
+// Chromium's synchronous FileReaderSync was slower in our runs, and reading
+// the next chunk ahead while the search runs was slower again on a busy 2-core
+// machine than reading each chunk when it is needed.
 'use strict';
 
 const wlCoreReady = wlLoadCore();

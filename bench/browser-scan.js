@@ -3,7 +3,10 @@
 // bench makes it), each the best of several runs taken in turn: the page as
 // users run it (its worker reading the file with File.slice), and the same
 // module searching bytes already in memory, which is the search's own speed.
-// The command line's default list walks on one thread too.
+// The command line's default list walks on one thread; it runs pinned to one
+// core (taskset, from util-linux) so that it is the native one-core speed.
+// Beside them, the browser's reading of the file alone, in a worker, in the
+// page's chunks, searching nothing: the most the page can reach.
 // Usage: node bench/browser-scan.js --cli build/native/cli/wavelode-cli
 //          --page build/wasm/web/wavelode.html [--mib 100] [--runs 5]
 'use strict';
@@ -76,10 +79,11 @@ async function main() {
   let native = Infinity;
   let inPage = Infinity;
   let inMemory = Infinity;
+  let readOnly = Infinity;
   let same = true;
   for (let run = 0; run < RUNS; ++run) {
     const start = process.hrtime.bigint();
-    const json = childProcess.execFileSync(CLI, ['scan', corpus, '--json'], { maxBuffer: 1 << 28 });
+    const json = childProcess.execFileSync('taskset', ['-c', '0', CLI, 'scan', corpus, '--json'], { maxBuffer: 1 << 28 });
     native = Math.min(native, Number(process.hrtime.bigint() - start) / 1e9);
     const result = await page.evaluate(async () => {
       window.wavelode.clear();
@@ -93,8 +97,22 @@ async function main() {
       const bytes = new Uint8Array(await file.arrayBuffer());
       const core = await wlLoadCore();
       const t0 = performance.now();
-      core.scan(bytes.length, (o, n) => bytes.subarray(o, o + n), { mode: 'distinct', layout: 'byte', minScore: 200, limit: 99 });
+      await core.scan(bytes.length, (o, n) => bytes.subarray(o, o + n), { mode: 'distinct', layout: 'byte', minScore: 200, limit: 99 });
       return (performance.now() - t0) / 1000;
+    }));
+    readOnly = Math.min(readOnly, await page.evaluate(async () => {
+      const source = 'onmessage = async (e) => {' +
+        '  const file = e.data, t0 = performance.now();' +
+        '  for (let at = 0; at < file.size; at += 16777216) await file.slice(at, at + 16777216).arrayBuffer();' +
+        '  postMessage((performance.now() - t0) / 1000);' +
+        '};';
+      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+      const seconds = await new Promise((resolve) => {
+        worker.onmessage = (e) => resolve(e.data);
+        worker.postMessage(document.getElementById('benchFile').files[0]);
+      });
+      worker.terminate();
+      return seconds;
     }));
     const expected = JSON.parse(json.toString()).files[0].candidates.map((c) => c.offset);
     same = same && JSON.stringify(expected) === JSON.stringify(result.offsets);
@@ -102,8 +120,8 @@ async function main() {
   await browser.close();
   fs.rmSync(work, { recursive: true, force: true });
   const rate = (s) => (MIB * 1.048576) / s;
-  console.log('corpus          MiB | wavelode-cli scan  MB/s | page, from the file  MB/s  page/cli | module, in memory  MB/s  module/cli | same sets');
-  console.log(`real binaries  ${String(MIB).padStart(4)} | ${rate(native).toFixed(1).padStart(22)} | ${rate(inPage).toFixed(1).padStart(25)} ${(native / inPage * 100).toFixed(0).padStart(8)}% | ${rate(inMemory).toFixed(1).padStart(23)} ${(native / inMemory * 100).toFixed(0).padStart(10)}% | ${same ? 'yes' : 'NO'}`);
+  console.log('corpus          MiB | cli scan, 1 core   MB/s | page, from the file  MB/s  page/cli | module, in memory  MB/s  module/cli | reading alone  MB/s | same sets');
+  console.log(`real binaries  ${String(MIB).padStart(4)} | ${rate(native).toFixed(1).padStart(22)} | ${rate(inPage).toFixed(1).padStart(25)} ${(native / inPage * 100).toFixed(0).padStart(8)}% | ${rate(inMemory).toFixed(1).padStart(23)} ${(native / inMemory * 100).toFixed(0).padStart(10)}% | ${rate(readOnly).toFixed(1).padStart(19)} | ${same ? 'yes' : 'NO'}`);
   console.log(`(best of ${RUNS} runs each, taken in turn; the command line's time includes starting it)`);
 }
 

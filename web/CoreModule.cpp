@@ -20,9 +20,18 @@
 #include "search/BlockListing.h"
 
 // Copies up to n bytes of the source at `offset` to `out` and returns how many
-// arrived; -1 tells a failed read (the script keeps the reason).
-EM_JS(int, wl_read_source, (double offset, std::uint8_t* out, int n),
-      { return Module.readSource(offset, out, n); });
+// arrived; -1 tells a failed read (the script keeps the reason). The script may
+// answer with a promise instead (a browser reads files asynchronously, and its
+// only synchronous reader is slower): the search's stack is then
+// unwound until the bytes arrive. When it is rewound the read is not repeated.
+EM_JS(int, wl_read_source, (double offset, std::uint8_t* out, int n), {
+  if (Asyncify.state == Asyncify.State.Normal) {
+    var got = Module.readSource(offset, out, n);
+    if (typeof got == 'number') return got;
+    Module.pendingRead = got;
+  }
+  return Asyncify.handleSleep(function(wakeUp) { Module.pendingRead.then(wakeUp); });
+});
 EM_JS(void, wl_report_progress, (double bytes), { Module.reportProgress(bytes); });
 
 namespace wavelode {

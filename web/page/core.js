@@ -11,7 +11,6 @@ const WL_MAX_SOURCE = 2147483648;  // sources of 2 GiB or more are refused
 function wlLoadCore() {
   return WavelodeCore().then((m) => {
     const api = {
-      scan: m._wl_scan,
       count: m._wl_listing_count,
       figure: m._wl_listing_figure,
       error: m._wl_listing_error,
@@ -57,41 +56,48 @@ function wlLoadCore() {
       api.freeFiles(handle);
       return out;
     };
+    const takeListing = (handle) => {
+      if (!handle) return null;
+      const listing = {
+        accepted: api.figure(handle, 0),
+        kept: api.figure(handle, 1),
+        belowMinScore: api.figure(handle, 2),
+        cutByLimit: api.figure(handle, 3),
+        stopped: api.figure(handle, 4) === 1,
+        stoppedAt: api.figure(handle, 4) === 1 ? api.figure(handle, 5) : null,
+        readError: m.UTF8ToString(api.error(handle)),
+        blocks: [],
+      };
+      for (let i = 0; i < api.count(handle); ++i) {
+        const at = api.samples(handle, i);
+        listing.blocks.push({
+          offset: api.offset(handle, i),
+          score: api.score(handle, i),
+          samples: m.HEAPU8.slice(at, at + 256),
+        });
+      }
+      api.freeListing(handle);
+      return listing;
+    };
     return {
-      // Lists the blocks of a source of `size` bytes; read(offset, n) returns
-      // a Uint8Array of up to n bytes, or null when the read failed.
+      // Resolves to the list of blocks of a source of `size` bytes;
+      // read(offset, n) returns a Uint8Array of up to n bytes, or null when
+      // the read failed, or a promise of either. One scan at a time.
       scan(size, read, options, onProgress) {
-        m.readSource = (offset, out, n) => {
-          const bytes = read(offset, n);
+        const put = (out) => (bytes) => {
           if (!bytes) return -1;
           m.HEAPU8.set(bytes, out);
           return bytes.length;
         };
-        m.reportProgress = onProgress || (() => {});
-        const handle = api.scan(size, options.mode === 'window' ? 1 : 0,
-                                Math.max(0, WL_LAYOUTS.indexOf(options.layout)),
-                                options.minScore, options.limit);
-        if (!handle) return null;
-        const listing = {
-          accepted: api.figure(handle, 0),
-          kept: api.figure(handle, 1),
-          belowMinScore: api.figure(handle, 2),
-          cutByLimit: api.figure(handle, 3),
-          stopped: api.figure(handle, 4) === 1,
-          stoppedAt: api.figure(handle, 4) === 1 ? api.figure(handle, 5) : null,
-          readError: m.UTF8ToString(api.error(handle)),
-          blocks: [],
+        m.readSource = (offset, out, n) => {
+          const bytes = read(offset, n);
+          return bytes instanceof Promise ? bytes.then(put(out)) : put(out)(bytes);
         };
-        for (let i = 0; i < api.count(handle); ++i) {
-          const at = api.samples(handle, i);
-          listing.blocks.push({
-            offset: api.offset(handle, i),
-            score: api.score(handle, i),
-            samples: m.HEAPU8.slice(at, at + 256),
-          });
-        }
-        api.freeListing(handle);
-        return listing;
+        m.reportProgress = onProgress || (() => {});
+        const args = [size, options.mode === 'window' ? 1 : 0,
+                      Math.max(0, WL_LAYOUTS.indexOf(options.layout)), options.minScore, options.limit];
+        return m.ccall('wl_scan', 'number', args.map(() => 'number'), args, { async: true })
+          .then(takeListing);
       },
       // The files of a set as `wavelode-cli export` writes them for the output
       // name `output`; null for an unknown format.

@@ -127,6 +127,17 @@
                    $('wl-worker').textContent;
     return new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
   }
+  // A worker starting its module takes a few hundred milliseconds, so the next
+  // scan's worker is started ahead, while the page waits for files.
+  let spareWorker = null;
+  function takeWorker() {
+    const worker = spareWorker || makeWorker();
+    spareWorker = null;
+    return worker;
+  }
+  function startSpareWorker() {
+    if (!spareWorker) spareWorker = makeWorker();
+  }
 
   // Scans `files` one after another in a worker; resolves when all are done
   // or the scan was cancelled.
@@ -136,7 +147,7 @@
     files = Array.from(files);
     const total = files.reduce((n, f) => n + f.size, 0);
     let before = 0;
-    const worker = makeWorker();
+    const worker = takeWorker();
     const shownFrom = state.sets.length;
     $('busy').hidden = false;
     const messages = [];
@@ -146,6 +157,7 @@
     };
     const finish = () => {
       worker.terminate();
+      startSpareWorker();
       state.scanning = null;
       $('busy').hidden = true;
       refreshList();
@@ -578,6 +590,7 @@
   refreshList();
   drawChosen();
   if (state.sets.length) select(0);
+  coreReady.then(startSpareWorker);
 
   window.wavelode = {
     ready: () => coreReady.then(() => true),

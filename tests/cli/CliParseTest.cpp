@@ -184,7 +184,7 @@ TEST(CliParse, CommandHelpExplainsTheListAndShowsExamples) {
     SCOPED_TRACE(command);
     const std::string page = CommandHelp(command);
     EXPECT_NE(
-        page.find("so is a decompression bomb, refused as soon as it passes a limit:\n"
+        page.find("  is a decompression bomb, refused as soon as it passes a limit:\n"
                   "    a member past 64 MiB that expands to more than 100 times its packed "
                   "size;\n"
                   "    an archive whose members pass 1 GiB and 100 times the archive's size\n"),

@@ -30,11 +30,12 @@ class PositionsAsBytesRead : public SearchProgress {
   std::int64_t furthest_ = 0;
 };
 
-BlockListing ListDistinct(ByteSource& source, const ListingOptions& options,
-                          ReadProgress* progress) {
+BlockListing ListDistinct(ByteSource& source, const ListingOptions& options, ReadProgress* progress,
+                          TaskRunner* runner) {
   RankedBlocks ranked(options.minScore, options.limit);
   OverlapKeeper keeper(LayoutBlockBytes(options.layout), ranked);
-  const std::string readError = VisitAcceptedBlocks(source, options.layout, keeper, progress);
+  const std::string readError =
+      VisitAcceptedBlocks(source, options.layout, keeper, progress, EveryBlockOptions(runner));
   BlockListing listing;
   if (!readError.empty()) {
     listing.readError = readError;
@@ -88,7 +89,7 @@ BlockListing ListAsWindow(ByteSource& source, ReadProgress* progress, TaskRunner
 BlockListing ListBlocks(ByteSource& source, const ListingOptions& options, ReadProgress* progress,
                         TaskRunner* runner) {
   return options.mode == ListingMode::kWindow ? ListAsWindow(source, progress, runner)
-                                              : ListDistinct(source, options, progress);
+                                              : ListDistinct(source, options, progress, runner);
 }
 
 }  // namespace wavelode

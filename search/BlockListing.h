@@ -47,8 +47,8 @@ struct BlockListing {
 
 // Searches `source` as `options` say. The caller refuses sources of
 // kMaxSourceSize bytes or more. `progress` may be null; it is told on this
-// thread only. `runner` (may be null) runs the window's search on several
-// threads; the distinct walk reads forward on this thread.
+// thread only. `runner` (may be null: one task, reading forward on this
+// thread) runs the walk on several threads.
 BlockListing ListBlocks(ByteSource& source, const ListingOptions& options, ReadProgress* progress,
                         TaskRunner* runner = nullptr);
 

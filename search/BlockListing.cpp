@@ -30,12 +30,12 @@ class PositionsAsBytesRead : public SearchProgress {
   std::int64_t furthest_ = 0;
 };
 
-BlockListing ListDistinct(ByteSource& source, const ListingOptions& options, ReadProgress* progress,
-                          TaskRunner* runner) {
+}  // namespace
+
+BlockListing ListWalked(const ListingOptions& options, const AcceptedWalk& walk) {
   RankedBlocks ranked(options.minScore, options.limit);
   OverlapKeeper keeper(LayoutBlockBytes(options.layout), ranked);
-  const std::string readError =
-      VisitAcceptedBlocks(source, options.layout, keeper, progress, EveryBlockOptions(runner));
+  const std::string readError = walk(keeper);
   BlockListing listing;
   if (!readError.empty()) {
     listing.readError = readError;
@@ -49,6 +49,15 @@ BlockListing ListDistinct(ByteSource& source, const ListingOptions& options, Rea
   listing.belowMinScore = ranked.BelowMinScore();
   listing.cutByLimit = ranked.CutByLimit();
   return listing;
+}
+
+namespace {
+
+BlockListing ListDistinct(ByteSource& source, const ListingOptions& options, ReadProgress* progress,
+                          TaskRunner* runner) {
+  return ListWalked(options, [&](AcceptedBlockSink& sink) {
+    return VisitAcceptedBlocks(source, options.layout, sink, progress, EveryBlockOptions(runner));
+  });
 }
 
 BlockListing ListAsWindow(ByteSource& source, ReadProgress* progress, TaskRunner* runner) {

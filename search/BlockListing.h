@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,5 +52,14 @@ struct BlockListing {
 // thread) runs the walk on several threads.
 BlockListing ListBlocks(ByteSource& source, const ListingOptions& options, ReadProgress* progress,
                         TaskRunner* runner = nullptr);
+
+// Hands every accepted block of a source to the sink, in offset order, and
+// returns the read error as VisitAcceptedBlocks does.
+using AcceptedWalk = std::function<std::string(AcceptedBlockSink& sink)>;
+
+// The distinct listing of the blocks `walk` hands over, as `options` say:
+// what ListBlocks lists, on any walk (a benchmark's reference walks a copy
+// held in memory, offset by offset).
+BlockListing ListWalked(const ListingOptions& options, const AcceptedWalk& walk);
 
 }  // namespace wavelode

@@ -87,6 +87,28 @@ inline int HighestBit(std::uint32_t mask) {
   return 31 - __builtin_clz(mask);
 }
 
+#if defined(WAVELODE_HAS_AVX2_PATH)
+// All 28 repeat checks at once, each one compare of two 32-sample waves and
+// a count of the equal lanes: where every block is accepted, these checks
+// are most of the work.
+__attribute__((target("avx2,popcnt"))) std::int32_t Avx2Score(std::int32_t points,
+                                                              const std::uint8_t* block) {
+  constexpr int kRepeatLimit = 16;  // more equal positions than this: a repeat
+  __m256i waves[kWaveCount];
+  for (int w = 0; w < kWaveCount; ++w)
+    waves[w] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + w * kWaveLength));
+  int repeats = 0;
+  for (int w = 0; w + 1 < kWaveCount; ++w) {
+    for (int v = w + 1; v < kWaveCount; ++v) {
+      const auto equal =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(waves[w], waves[v])));
+      repeats += __builtin_popcount(equal) > kRepeatLimit;
+    }
+  }
+  return points - kRepeatPenalty * repeats;
+}
+#endif
+
 }  // namespace
 
 RangeScanner::RangeScanner(std::int64_t windowOffsets, VectorUnit widestUnit, WaveLayout layout)
@@ -95,13 +117,20 @@ RangeScanner::RangeScanner(std::int64_t windowOffsets, VectorUnit widestUnit, Wa
       scale_(kBlockSize / LayoutBlockBytes(layout)),
       scans_(ScansOn(widestUnit)),
       waveStarts_(WaveStartPointsOn(widestUnit)),
+#if defined(WAVELODE_HAS_AVX2_PATH)
+      score_(std::min(widestUnit, WidestVectorUnit()) >= VectorUnit::kAvx2 ? Avx2Score
+                                                                           : PrunedScore),
+#else
+      score_(PrunedScore),
+#endif
       buffer_(static_cast<std::size_t>(
           kPage + scale_ * (kPage - 1 + windowOffsets_ + LayoutBlockBytes(layout) - 1) +
           kWindowSlack)),
       window_(buffer_.data() + (kPage - reinterpret_cast<std::uintptr_t>(buffer_.data()) % kPage)),
       packed_(scale_ == 1 ? 0
                           : static_cast<std::size_t>(kPage - 1 + windowOffsets_ +
-                                                     LayoutBlockBytes(layout) - 1)) {}
+                                                     LayoutBlockBytes(layout) - 1)) {
+}
 
 std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* block) {
   std::int32_t score = points;
@@ -297,7 +326,7 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
       for (; reaching != 0; reaching &= reaching - 1) {
         const int i = __builtin_ctz(reaching);
         const std::uint8_t* const at = window + (p + i - windowStart);
-        const std::int32_t score = PrunedScore(batch.sums[i], at);
+        const std::int32_t score = score_(batch.sums[i], at);
         if (score < kAcceptScore) continue;
         const std::int64_t position = (p + i) / scale;
         findings.accepted.push_back({static_cast<std::int32_t>(position), score});

@@ -82,7 +82,8 @@ class alignas(64) RangeScanner {
                        std::int64_t windowStart);
 
   // The index of a crossing block from its waves' points: the repeat checks
-  // stop once it is below kAcceptScore, so only an accepted score is exact.
+  // may stop once it is below kAcceptScore, so only an accepted score is exact.
+  using ScoreFunction = std::int32_t (*)(std::int32_t points, const std::uint8_t* block);
   static std::int32_t PrunedScore(std::int32_t points, const std::uint8_t* block);
 
   // Keeps the `blockBytes` source bytes of the accepted block at `position`.
@@ -95,6 +96,7 @@ class alignas(64) RangeScanner {
   int scale_;
   ByteScans scans_;
   WaveStartBatch waveStarts_;
+  ScoreFunction score_;
   std::vector<std::uint8_t> buffer_;
   std::uint8_t* window_;  // in buffer_, on a page boundary; samples, one per byte
   // Packed layouts: the source bytes the window was unpacked from.

@@ -138,9 +138,13 @@ void SliceWalk::Take(const RangeFindings& findings) {
            findings.stretches[stretch + 1].position <= accepted.position)
       ++stretch;
     const RawStretch& held = findings.stretches[stretch];
-    UnpackBlock(layout_, findings.raw.data() + held.at + (accepted.position - held.position),
-                samples_.data());
-    sink_.Accept({accepted.position, accepted.score, samples_.data()});
+    const std::uint8_t* bytes = findings.raw.data() + held.at + (accepted.position - held.position);
+    // Bytes are samples as they are in the byte layout.
+    if (layout_ != WaveLayout::kByte) {
+      UnpackBlock(layout_, bytes, samples_.data());
+      bytes = samples_.data();
+    }
+    sink_.Accept({accepted.position, accepted.score, bytes});
     if (sink_.Room() <= 0) {
       lastCrossing_ = accepted.position;
       full_ = true;

@@ -27,6 +27,7 @@ void SearchWorkspace::Prepare(int tasks, int slots, std::int64_t windowOffsets,
   for (int k = 0; k < slots; ++k) {
     SliceSlot& slot = slots_[static_cast<std::size_t>(k)];
     slot.finished.store(-1, std::memory_order_relaxed);
+    slot.heavy = false;
     slot.findings.accepted.reserve(static_cast<std::size_t>(accepts));
     slot.findings.raw.reserve(static_cast<std::size_t>(rawBytes));
   }

@@ -21,6 +21,8 @@ struct alignas(64) SliceSlot {
   RangeFindings findings;
   // The slice whose findings these are, once they are complete; -1 before.
   std::atomic<std::int64_t> finished{-1};
+  // The findings hold much memory: it is handed back once they are merged.
+  bool heavy = false;
 };
 
 // One search at a time may use a workspace.

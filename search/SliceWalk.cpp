@@ -13,8 +13,23 @@ namespace wavelode {
 namespace {
 
 // Slices in flight per task: room to run ahead of a slow slice on another
-// task, without holding many slices' findings at once.
+// task (or of task 0, the only one that hands slices on, while the system
+// runs something else), without holding many slices' findings at once.
+// Small slices get more slots, up to the ring of offsets that 2 MiB slices
+// give, but no more than kMostSlotsPerTask.
 constexpr int kSlotsPerTask = 4;
+constexpr std::int64_t kRingSliceOffsets = 2 * 1024 * 1024;
+constexpr int kMostSlotsPerTask = 32;
+// A slice's findings are heavy beyond this many bytes: where every block is
+// accepted a slice holds far more. At most one heavy slice per task waits
+// to be handed on, so memory stays bounded whatever the data.
+constexpr std::size_t kHeavyBytes = 32 * 1024;
+
+int SlotsPerTask(std::int64_t sliceOffsets) {
+  const std::int64_t slots =
+      kSlotsPerTask * std::max<std::int64_t>(1, kRingSliceOffsets / sliceOffsets);
+  return static_cast<int>(std::min<std::int64_t>(slots, kMostSlotsPerTask));
+}
 
 }  // namespace
 
@@ -47,7 +62,8 @@ SliceWalk::SliceWalk(ByteSource& source, WaveLayout layout, AcceptedBlockSink& s
       probeEnd_(probeEnd),
       sliceOffsets_(std::max<std::int64_t>(1, options.sliceOffsets)),
       sliceCount_(SliceCount(probeEnd, options)),
-      slotCount_(tasks > 1 ? tasks * kSlotsPerTask : 1),
+      tasks_(tasks),
+      slotCount_(tasks > 1 ? tasks * SlotsPerTask(sliceOffsets_) : 1),
       workspace_(workspace) {
   const std::int64_t room = sink.Room();
   room_.store(room, std::memory_order_relaxed);
@@ -86,11 +102,17 @@ void SliceWalk::Work(int task, TaskRunner* runner, SearchProgress* progress) {
     if (stop_.load(std::memory_order_relaxed)) break;
     const std::int64_t slice = nextSlice_.fetch_add(1, std::memory_order_relaxed);
     if (slice >= sliceCount_) break;
-    // The slot is free once the slice a ring before this one is merged.
-    while (slice - merged_.load(std::memory_order_acquire) >= slotCount_) {
+    // The slot is free once the slice a ring before this one is merged; and
+    // no new slice starts while as many heavy ones wait as there are tasks.
+    auto mustWait = [&] {
+      return slice - merged_.load(std::memory_order_acquire) >= slotCount_ ||
+             (slotCount_ > 1 && heavy_.load(std::memory_order_acquire) >= tasks_ &&
+              slice != merged_.load(std::memory_order_acquire));
+    };
+    while (mustWait()) {
       mergeOnTaskZero();
       if (stop_.load(std::memory_order_relaxed)) return;
-      if (slice - merged_.load(std::memory_order_acquire) >= slotCount_ && runner) runner->Pause();
+      if (mustWait() && runner) runner->Pause();
     }
     SliceSlot& slot = workspace_.Slot(slice);
     const std::int64_t from = slice * sliceOffsets_;
@@ -99,6 +121,9 @@ void SliceWalk::Work(int task, TaskRunner* runner, SearchProgress* progress) {
                                                               std::numeric_limits<int>::max()));
     scanner.Scan(source_, from, std::min(probeEnd_, from + sliceOffsets_), std::max(1, room),
                  slot.findings);
+    slot.heavy =
+        slot.findings.raw.size() + slot.findings.accepted.size() * sizeof(AcceptedAt) > kHeavyBytes;
+    if (slot.heavy) heavy_.fetch_add(1, std::memory_order_acq_rel);
     slot.finished.store(slice, std::memory_order_release);
     mergeOnTaskZero();
   }
@@ -118,7 +143,16 @@ void SliceWalk::Work(int task, TaskRunner* runner, SearchProgress* progress) {
 void SliceWalk::MergeFinished() {
   while (!stop_.load(std::memory_order_relaxed) && NextFinished()) {
     const std::int64_t slice = merged_.load(std::memory_order_relaxed);
-    Take(workspace_.Slot(slice).findings);
+    SliceSlot& slot = workspace_.Slot(slice);
+    Take(slot.findings);
+    if (slot.heavy) {
+      // Kept, the memory of every slot that was once heavy would add up.
+      std::vector<AcceptedAt>().swap(slot.findings.accepted);
+      std::vector<RawStretch>().swap(slot.findings.stretches);
+      std::vector<std::uint8_t>().swap(slot.findings.raw);
+      slot.heavy = false;
+      heavy_.fetch_sub(1, std::memory_order_acq_rel);
+    }
     merged_.store(slice + 1, std::memory_order_release);
   }
 }

@@ -73,12 +73,14 @@ class SliceWalk {
   const std::int64_t probeEnd_;
   const std::int64_t sliceOffsets_;
   const std::int64_t sliceCount_;
+  const int tasks_;
   const int slotCount_;
   SearchWorkspace& workspace_;
 
   alignas(64) std::atomic<std::int64_t> nextSlice_{0};
   alignas(64) std::atomic<std::int64_t> merged_{0};  // slices handed to the sink
   std::atomic<std::int64_t> room_{0};                // the sink's room, for the other tasks
+  std::atomic<int> heavy_{0};                        // heavy slots finished, not yet merged
   std::atomic<bool> stop_{false};
 
   // Task 0's only.

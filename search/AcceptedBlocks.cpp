@@ -36,6 +36,8 @@ class PositionsAsBytesRead : public SearchProgress {
 SearchOptions EveryBlockOptions(TaskRunner* runner, SearchWorkspace* workspace) {
   SearchOptions options;
   options.sliceOffsets = kEveryBlockSliceOffsets;
+  // As a source of one 2 MiB slice of the window's search.
+  options.leastThreadedOffsets = 2 * 1024 * 1024;
   options.runner = runner;
   options.workspace = workspace;
   return options;

@@ -39,7 +39,7 @@ WalkEnd WalkSlices(ByteSource& source, WaveLayout layout, std::int64_t probeEnd,
   const std::int64_t slices = SliceWalk::SliceCount(probeEnd, options);
   // A source of one slice never starts a thread.
   const int tasks =
-      options.runner
+      options.runner && probeEnd >= options.leastThreadedOffsets
           ? static_cast<int>(std::min<std::int64_t>(slices, std::max(1, options.runner->Workers())))
           : 1;
   SearchWorkspace ownWorkspace;

@@ -99,7 +99,8 @@ TEST_P(AcceptedStreamTest, MatchesEveryOffset) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, AcceptedStreamTest, testing::ValuesIn(test::DifferentialSources()),
+INSTANTIATE_TEST_SUITE_P(Sources, AcceptedStreamTest,
+                         testing::ValuesIn(test::DifferentialSources()),
                          [](const testing::TestParamInfo<DifferentialCase>& info) {
                            return info.param.name;
                          });

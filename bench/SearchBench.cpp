@@ -1,7 +1,9 @@
 // Search throughput per corpus, through the file reader: the offset-by-offset
 // reference, the fast search on one and on two threads, reading alone, the
 // read ceiling (reading and a look at every byte), and the peak memory of a
-// process that only runs the fast search.
+// process that only runs the fast search. With "lists": the command line's
+// listings (the default list, the window's, the packed layouts) beside the
+// read ceiling, the step-by-step search and an every-offset listing in memory.
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 
 #include "bench/BenchCorpora.h"
 #include "files/SourceFile.h"
+#include "search/BlockListing.h"
 #include "search/WaveSearch.h"
 #include "tests/search/ReferenceSearch.h"
 #include "threading/ThreadRunner.h"
@@ -138,10 +141,11 @@ double Rate(Search search, ByteSource& source, CandidateTable& table, const Sear
 // Each measure once per round, in turn, for at least seven rounds and two
 // seconds: the speed of a shared machine changes from moment to moment, and
 // figures put side by side must come from the same moments. The best of each.
-std::vector<double> TurnAbout(const std::vector<std::function<double()>>& measures) {
+std::vector<double> TurnAbout(const std::vector<std::function<double()>>& measures,
+                              int rounds = 7) {
   std::vector<double> best(measures.size(), 0.0);
   const auto start = Clock::now();
-  for (int round = 0; round < 1000 && (round < 7 || Seconds(start) < 2.0); ++round) {
+  for (int round = 0; round < 1000 && (round < rounds || Seconds(start) < 2.0); ++round) {
     for (std::size_t k = 0; k < measures.size(); ++k) best[k] = std::max(best[k], measures[k]());
   }
   return best;
@@ -247,6 +251,150 @@ bool SameTables(const CandidateTable& a, const CandidateTable& b) {
   return true;
 }
 
+// The listings as the command line makes them.
+struct ListKind {
+  const char* name;
+  ListingMode mode;
+  WaveLayout layout;
+};
+constexpr ListKind kListKinds[] = {
+    {"default", ListingMode::kDistinct, WaveLayout::kByte},
+    {"--window", ListingMode::kWindow, WaveLayout::kByte},
+    {"packed-hi", ListingMode::kDistinct, WaveLayout::kPackedHighFirst},
+    {"packed-lo", ListingMode::kDistinct, WaveLayout::kPackedLowFirst},
+};
+
+// The packed layouts list from index 200 up, as in the byte layout, so that
+// on data of random bytes every block is accepted and ranked.
+ListingOptions OptionsOf(const ListKind& kind) {
+  ListingOptions options;
+  options.mode = kind.mode;
+  options.layout = kind.layout;
+  options.minScore = kAcceptScore;
+  return options;
+}
+
+// MB/s of one listing over the bytes it walked: the window's stops at its
+// 3000th accepted block.
+double ListRun(ByteSource& source, const ListingOptions& options, TaskRunner& runner) {
+  const auto start = Clock::now();
+  const BlockListing listing = ListBlocks(source, options, nullptr, &runner);
+  const double seconds = Seconds(start);
+  const double walked =
+      listing.stopped ? listing.stoppedAt + 256.0 : static_cast<double>(source.Size());
+  return walked / kMB / seconds;
+}
+
+// The reference listing: the source read into memory, a block read and
+// scored at every offset, and the listing's own keep and rank steps.
+double InMemoryListing(ByteSource& source, const ListingOptions& options, BlockListing* listing) {
+  const auto start = Clock::now();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(source.Size()));
+  bytes.resize(source.ReadAt(0, bytes.data(), bytes.size()));
+  MemorySource memory(std::move(bytes));
+  *listing = ListWalked(options, [&](AcceptedBlockSink& sink) {
+    return reference::VisitAcceptedBlocks(memory, options.layout, sink);
+  });
+  return static_cast<double>(source.Size()) / kMB / Seconds(start);
+}
+
+bool SameListings(const BlockListing& a, const BlockListing& b) {
+  if (a.blocks.size() != b.blocks.size() || a.accepted != b.accepted || a.kept != b.kept ||
+      a.belowMinScore != b.belowMinScore || a.cutByLimit != b.cutByLimit)
+    return false;
+  for (std::size_t k = 0; k < a.blocks.size(); ++k) {
+    if (a.blocks[k].position != b.blocks[k].position || a.blocks[k].score != b.blocks[k].score ||
+        a.blocks[k].samples != b.blocks[k].samples)
+      return false;
+  }
+  return true;
+}
+
+// The window's listing against the step-by-step search's table.
+bool SameAsTable(const BlockListing& listing, const CandidateTable& table) {
+  if (listing.blocks.size() != static_cast<std::size_t>(table.count)) return false;
+  for (int k = 0; k < table.count; ++k) {
+    const Candidate& c = table.entries[k];
+    if (listing.blocks[k].position != c.position || listing.blocks[k].score != c.score ||
+        listing.blocks[k].samples != c.samples)
+      return false;
+  }
+  return true;
+}
+
+constexpr const char* kListPeakOption = "--list-only";
+
+// What the child of ListPeakMemory runs: open, list as the command line does
+// (one worker per processor, the best 99), print the peak resident set.
+int ListOnly(const char* kindName, const char* path) {
+  SourceFile source;
+  if (!source.Open(path).ok()) return 1;
+  for (const ListKind& kind : kListKinds) {
+    if (std::strcmp(kind.name, kindName) != 0) continue;
+    ThreadRunner runner;
+    ListBlocks(source, OptionsOf(kind), nullptr, &runner);
+  }
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) std::printf("%s\n", line.c_str() + 6);
+  }
+  return 0;
+}
+
+double ListPeakMemory(const char* kind, const std::filesystem::path& path) {
+  const std::string command = "/proc/" + std::to_string(getpid()) + "/exe " + kListPeakOption +
+                              " '" + kind + "' '" + path.string() + "'";
+  FILE* child = popen(command.c_str(), "r");
+  if (!child) return -1;
+  long kilobytes = -1;
+  if (std::fscanf(child, "%ld", &kilobytes) != 1) kilobytes = -1;
+  pclose(child);
+  return kilobytes * 1024.0 / kMB;
+}
+
+// One corpus's rows of the listings table.
+void ListCorpus(const Corpus& corpus, SourceFile& file, const std::filesystem::path& path,
+                ThreadRunner& one, ThreadRunner& two) {
+  Prefix prefix(file, corpus.referenceSize);
+  auto table = std::make_unique<CandidateTable>();
+  const double stepRate = Rate(Reference, prefix, *table, SearchOptions(), 1);
+  std::vector<std::function<double()>> measures = {[&] {
+    std::int64_t small = 0;
+    return ReadRate(file, &small);
+  }};
+  for (const ListKind& kind : kListKinds) {
+    measures.push_back([&] { return ListRun(file, OptionsOf(kind), one); });
+    measures.push_back([&] { return ListRun(file, OptionsOf(kind), two); });
+  }
+  const std::vector<double> rates = TurnAbout(measures, 3);
+  const double ceiling = rates[0];
+  for (const ListKind& kind : kListKinds) {
+    const ListingOptions options = OptionsOf(kind);
+    const auto k = static_cast<std::size_t>(&kind - kListKinds);
+    const double oneThread = rates[1 + 2 * k];
+    const double twoThreads = rates[2 + 2 * k];
+    const BlockListing fast = ListBlocks(prefix, options, nullptr, &two);
+    bool same = false;
+    char inMemory[32] = "-";
+    char versusInMemory[32] = "-";
+    if (kind.mode == ListingMode::kWindow) {
+      same = SameAsTable(fast, *table);
+    } else {
+      BlockListing expected;
+      const double rate = InMemoryListing(prefix, options, &expected);
+      same = SameListings(fast, expected);
+      std::snprintf(inMemory, sizeof inMemory, "%.2f", rate);
+      std::snprintf(versusInMemory, sizeof versusInMemory, "%.0fx", oneThread / rate);
+    }
+    std::printf(
+        "%-14s %-9s | %9.1f %8.2f %8s | %9.1f %9.1f %5.2fx | %6.0f%% %7.0fx %8s | %7.1f %4s\n",
+        corpus.name.c_str(), kind.name, ceiling, stepRate, inMemory, oneThread, twoThreads,
+        twoThreads / oneThread, 100 * twoThreads / ceiling, twoThreads / stepRate, versusInMemory,
+        ListPeakMemory(kind.name, path), same ? "yes" : "NO");
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 }  // namespace wavelode::bench
 
@@ -254,6 +402,13 @@ int main(int argc, char** argv) {
   using namespace wavelode;
   using namespace wavelode::bench;
   if (argc == 3 && std::strcmp(argv[1], kPeakOption) == 0) return SearchOnly(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], kListPeakOption) == 0) return ListOnly(argv[2], argv[3]);
+  // "lists" first: the listings' table instead of the search's.
+  const bool lists = argc > 1 && std::strcmp(argv[1], "lists") == 0;
+  if (lists) {
+    --argc;
+    ++argv;
+  }
   constexpr std::int64_t MiB = 1 << 20;
   const Corpus corpora[] = {
       {"real binaries", 100 * MiB, 4 * MiB}, {"zeros", 512 * MiB, 1 * MiB},
@@ -272,16 +427,27 @@ int main(int argc, char** argv) {
   const VectorUnit widest = WidestVectorUnit();
   std::printf("second thread's gain on plain arithmetic before the run: %.2fx\n",
               SecondCoreGain(one, two));
-  std::printf(
-      "vector units up to %s; the plain and SSE2 columns are fast 1T with narrower units\n\n",
-      VectorUnitName(widest));
-  std::printf("%-14s %5s | %10s %9s %7s | %9s %6s %9s %6s | %9s %6s %9s %8s | %8s %8s | %7s %4s\n",
-              "corpus", "MiB", "reference", "fast 1T", "ratio", "fast 2T", "2T/1T", "two 1T", "x1T",
-              "read only", "small", "read ceil", "1T/ceil", "plain 1T", "SSE2 1T", "peak MB",
-              "same");
-  std::printf("%-14s %5s | %10s %9s %7s | %9s %6s %9s %6s | %9s %6s %9s %8s | %8s %8s | %7s %4s\n",
-              "", "", "MB/s", "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "", "MB/s",
-              "MB/s", "", "");
+  if (lists) {
+    std::printf("vector units up to %s; listings as the command line makes them (limit 99)\n\n",
+                VectorUnitName(widest));
+    std::printf("%-14s %-9s | %9s %8s %8s | %9s %9s %6s | %7s %8s %8s | %7s %4s\n", "corpus",
+                "list", "read ceil", "step", "in-mem", "list 1T", "list 2T", "2T/1T", "2T/ceil",
+                "2T/step", "1T/in-mem", "peak MB", "same");
+    std::printf("%-14s %-9s | %9s %8s %8s | %9s %9s %6s | %7s %8s %8s | %7s %4s\n", "", "", "MB/s",
+                "MB/s", "MB/s", "MB/s", "MB/s", "", "", "", "", "", "");
+  } else {
+    std::printf(
+        "vector units up to %s; the plain and SSE2 columns are fast 1T with narrower units\n\n",
+        VectorUnitName(widest));
+    std::printf(
+        "%-14s %5s | %10s %9s %7s | %9s %6s %9s %6s | %9s %6s %9s %8s | %8s %8s | %7s %4s\n",
+        "corpus", "MiB", "reference", "fast 1T", "ratio", "fast 2T", "2T/1T", "two 1T", "x1T",
+        "read only", "small", "read ceil", "1T/ceil", "plain 1T", "SSE2 1T", "peak MB", "same");
+    std::printf(
+        "%-14s %5s | %10s %9s %7s | %9s %6s %9s %6s | %9s %6s %9s %8s | %8s %8s | %7s %4s\n", "",
+        "", "MB/s", "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "", "MB/s", "MB/s", "",
+        "");
+  }
   for (const Corpus& corpus : corpora) {
     // Arguments, when given, pick corpora by the start of their names.
     bool picked = argc == 1;
@@ -297,6 +463,13 @@ int main(int argc, char** argv) {
     SourceFile file;
     if (const FileResult opened = file.Open(path); !opened.ok()) {
       std::printf("%-14s cannot open: %s\n", corpus.name.c_str(), opened.reason.c_str());
+      continue;
+    }
+    if (lists) {
+      ListCorpus(corpus, file, path, one, two);
+      file.Close();
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
       continue;
     }
     // The reference walks a prefix of the same file: its whole would take hours.

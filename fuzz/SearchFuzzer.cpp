@@ -1,15 +1,19 @@
 // libFuzzer target: the fast search against the offset-by-offset reference on
 // any bytes, in the read window, slice, thread count and vector unit the
 // input's first bytes choose, with a measured size that may disagree with the
-// data; and the default list, in the layout they choose, against the plain
-// listing that scores every offset and makes the choice of blocks at once.
+// data: the window's table, and the accepted blocks the walk hands a sink in
+// each way of storing samples; and the default list, in the layout they
+// choose, against the plain listing that scores every offset and makes the
+// choice of blocks at once.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "fuzz/KeptThreadRunner.h"
+#include "search/AcceptedBlocks.h"
 #include "search/BlockListing.h"
 #include "search/WaveSearch.h"
 #include "tests/search/NaiveListing.h"
@@ -34,6 +38,19 @@ std::vector<std::uint8_t> Widen(const std::uint8_t* data, std::size_t size) {
     bytes.insert(bytes.end(), std::size_t{data[k + 1]} + 1, data[k]);
   return bytes;
 }
+
+// Every block handed over: position, index and samples, one record each.
+class Recorder : public AcceptedBlockSink {
+ public:
+  void Accept(const AcceptedBlock& block) override {
+    positions.push_back(block.position);
+    scores.push_back(block.score);
+    samples.insert(samples.end(), block.samples, block.samples + kBlockSize);
+  }
+  std::vector<std::int64_t> positions;
+  std::vector<std::int32_t> scores;
+  std::vector<std::uint8_t> samples;
+};
 
 }  // namespace
 
@@ -90,13 +107,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Mismatch("entry", i);
   }
 
+  for (const WaveLayout layout :
+       {WaveLayout::kByte, WaveLayout::kPackedHighFirst, WaveLayout::kPackedLowFirst}) {
+    test::MisreportingSource referenceBlocks(bytes, claimed);
+    test::MisreportingSource fastBlocks(bytes, claimed);
+    Recorder wanted;
+    Recorder got;
+    const std::string wantedError = reference::VisitAcceptedBlocks(referenceBlocks, layout, wanted);
+    const std::string gotError = VisitAcceptedBlocks(fastBlocks, layout, got, nullptr, options);
+    if (gotError != wantedError) Mismatch("walk's read error", static_cast<int>(layout));
+    if (got.positions != wanted.positions) Mismatch("accepted positions", static_cast<int>(layout));
+    if (got.scores != wanted.scores) Mismatch("accepted indices", static_cast<int>(layout));
+    if (got.samples != wanted.samples) Mismatch("accepted samples", static_cast<int>(layout));
+  }
+
   ListingOptions listingOptions;
   static constexpr WaveLayout kLayouts[] = {WaveLayout::kByte, WaveLayout::kPackedHighFirst,
                                             WaveLayout::kPackedLowFirst};
   listingOptions.layout = kLayouts[data[5] % 3];
   listingOptions.limit = 0;
   MemorySource listed(bytes);
-  const BlockListing listing = ListBlocks(listed, listingOptions, nullptr);
+  const BlockListing listing = ListBlocks(listed, listingOptions, nullptr, &runner);
   const BlockListing naive = test::NaiveListing(bytes, listingOptions);
   if (listing.accepted != naive.accepted) Mismatch("listing: accepted", listing.accepted);
   if (listing.kept != naive.kept || listing.blocks.size() != naive.blocks.size())

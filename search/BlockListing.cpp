@@ -31,11 +31,12 @@ class PositionsAsBytesRead : public SearchProgress {
   std::int64_t furthest_ = 0;
 };
 
-BlockListing ListDistinct(ByteSource& source, const ListingOptions& options,
-                          ReadProgress* progress) {
+}  // namespace
+
+BlockListing ListWalked(const ListingOptions& options, const AcceptedWalk& walk) {
   RankedBlocks ranked(options.minScore, options.limit);
   HeaviestDisjointBlocks chooser(LayoutBlockBytes(options.layout), ranked);
-  const std::string readError = VisitAcceptedBlocks(source, options.layout, chooser, progress);
+  const std::string readError = walk(chooser);
   chooser.Finish();
   BlockListing listing;
   if (!readError.empty()) {
@@ -50,6 +51,15 @@ BlockListing ListDistinct(ByteSource& source, const ListingOptions& options,
   listing.belowMinScore = ranked.BelowMinScore();
   listing.cutByLimit = ranked.CutByLimit();
   return listing;
+}
+
+namespace {
+
+BlockListing ListDistinct(ByteSource& source, const ListingOptions& options, ReadProgress* progress,
+                          TaskRunner* runner) {
+  return ListWalked(options, [&](AcceptedBlockSink& sink) {
+    return VisitAcceptedBlocks(source, options.layout, sink, progress, EveryBlockOptions(runner));
+  });
 }
 
 BlockListing ListAsWindow(ByteSource& source, ReadProgress* progress, TaskRunner* runner) {
@@ -90,7 +100,7 @@ BlockListing ListAsWindow(ByteSource& source, ReadProgress* progress, TaskRunner
 BlockListing ListBlocks(ByteSource& source, const ListingOptions& options, ReadProgress* progress,
                         TaskRunner* runner) {
   return options.mode == ListingMode::kWindow ? ListAsWindow(source, progress, runner)
-                                              : ListDistinct(source, options, progress);
+                                              : ListDistinct(source, options, progress, runner);
 }
 
 }  // namespace wavelode

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,18 @@ struct BlockListing {
 
 // Searches `source` as `options` say. The caller refuses sources of
 // kMaxSourceSize bytes or more. `progress` may be null; it is told on this
-// thread only. `runner` (may be null) runs the window's search on several
-// threads; the distinct walk reads forward on this thread.
+// thread only. `runner` (may be null: one task, reading forward on this
+// thread) runs the walk on several threads.
 BlockListing ListBlocks(ByteSource& source, const ListingOptions& options, ReadProgress* progress,
                         TaskRunner* runner = nullptr);
+
+// Hands every accepted block of a source to the sink, in offset order, and
+// returns the read error as VisitAcceptedBlocks does.
+using AcceptedWalk = std::function<std::string(AcceptedBlockSink& sink)>;
+
+// The distinct listing of the blocks `walk` hands over, as `options` say:
+// what ListBlocks lists, on any walk (a benchmark's reference walks a copy
+// held in memory, offset by offset).
+BlockListing ListWalked(const ListingOptions& options, const AcceptedWalk& walk);
 
 }  // namespace wavelode

@@ -87,15 +87,49 @@ inline int HighestBit(std::uint32_t mask) {
   return 31 - __builtin_clz(mask);
 }
 
+#if defined(WAVELODE_HAS_AVX2_PATH)
+// All 28 repeat checks at once, each one compare of two 32-sample waves and
+// a count of the equal lanes: where every block is accepted, these checks
+// are most of the work.
+__attribute__((target("avx2,popcnt"))) std::int32_t Avx2Score(std::int32_t points,
+                                                              const std::uint8_t* block) {
+  constexpr int kRepeatLimit = 16;  // more equal positions than this: a repeat
+  __m256i waves[kWaveCount];
+  for (int w = 0; w < kWaveCount; ++w)
+    waves[w] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + w * kWaveLength));
+  int repeats = 0;
+  for (int w = 0; w + 1 < kWaveCount; ++w) {
+    for (int v = w + 1; v < kWaveCount; ++v) {
+      const auto equal =
+          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(waves[w], waves[v])));
+      repeats += __builtin_popcount(equal) > kRepeatLimit;
+    }
+  }
+  return points - kRepeatPenalty * repeats;
+}
+#endif
+
 }  // namespace
 
-RangeScanner::RangeScanner(std::int64_t windowOffsets, VectorUnit widestUnit)
+RangeScanner::RangeScanner(std::int64_t windowOffsets, VectorUnit widestUnit, WaveLayout layout)
     : windowOffsets_(std::max<std::int64_t>(1, windowOffsets)),
+      layout_(layout),
+      scale_(kBlockSize / LayoutBlockBytes(layout)),
       scans_(ScansOn(widestUnit)),
       waveStarts_(WaveStartPointsOn(widestUnit)),
-      buffer_(static_cast<std::size_t>(kPage + kPage - 1 + windowOffsets_ + kBlockSize - 1 +
-                                       kWindowSlack)),
-      window_(buffer_.data() + (kPage - reinterpret_cast<std::uintptr_t>(buffer_.data()) % kPage)) {
+#if defined(WAVELODE_HAS_AVX2_PATH)
+      score_(std::min(widestUnit, WidestVectorUnit()) >= VectorUnit::kAvx2 ? Avx2Score
+                                                                           : PrunedScore),
+#else
+      score_(PrunedScore),
+#endif
+      buffer_(static_cast<std::size_t>(
+          kPage + scale_ * (kPage - 1 + windowOffsets_ + LayoutBlockBytes(layout) - 1) +
+          kWindowSlack)),
+      window_(buffer_.data() + (kPage - reinterpret_cast<std::uintptr_t>(buffer_.data()) % kPage)),
+      packed_(scale_ == 1 ? 0
+                          : static_cast<std::size_t>(kPage - 1 + windowOffsets_ +
+                                                     LayoutBlockBytes(layout) - 1)) {
 }
 
 std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* block) {
@@ -106,6 +140,21 @@ std::int32_t RangeScanner::PrunedScore(std::int32_t points, const std::uint8_t* 
     }
   }
   return score;
+}
+
+void RangeScanner::KeepBytes(std::int64_t position, const std::uint8_t* bytes,
+                             std::int64_t blockBytes, RangeFindings& findings) {
+  std::vector<std::uint8_t>& raw = findings.raw;
+  if (!findings.stretches.empty()) {
+    const RawStretch& last = findings.stretches.back();
+    const std::int64_t end = last.position + static_cast<std::int64_t>(raw.size() - last.at);
+    if (position <= end) {
+      raw.insert(raw.end(), bytes + (end - position), bytes + blockBytes);
+      return;
+    }
+  }
+  findings.stretches.push_back({position, raw.size()});
+  raw.insert(raw.end(), bytes, bytes + blockBytes);
 }
 
 bool RangeScanner::ChunkOfNibbles(const std::uint8_t* chunk) const {
@@ -163,34 +212,53 @@ void RangeScanner::CoverWaveStarts(std::int64_t from, std::int64_t through,
 
 void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, int acceptLimit,
                         RangeFindings& findings) {
+  // The walk runs over samples, one per byte of the window: in the packed
+  // layouts probe offset q is sample 2q, and only even samples are probed.
+  const int scale = scale_;
+  const std::int64_t blockBytes = kBlockSize / scale;
+  const std::uint32_t probed = scale == 1 ? ~0u : 0x55555555u;
   findings.accepted.clear();
+  findings.stretches.clear();
+  findings.raw.clear();
   // Room for all at once: growing by steps would copy the records and touch
   // fresh pages at every step; pages reserved but never filled cost nothing.
-  findings.accepted.reserve(static_cast<std::size_t>(acceptLimit));
+  const std::int64_t most = std::min<std::int64_t>(acceptLimit, to - from);
+  findings.accepted.reserve(static_cast<std::size_t>(most));
+  findings.raw.reserve(
+      static_cast<std::size_t>(std::min(most * blockBytes, to - from + blockBytes)));
   // Kept here and stored once at the end: the findings of neighbouring
   // slices may share a cache line with these, and other threads write those.
   std::int64_t lastCrossing = -1;
   findings.endedShort = false;
   std::uint8_t* const window = window_;
-  std::int64_t windowStart = from;
-  std::int64_t windowEnd = from;  // one past the last byte held
-  // Bytes from p up to here are known nibbles: a probe scans only the bytes
-  // that entered its block since.
-  std::int64_t nibblesEnd = from;
-  std::int64_t p = from;
+  const std::int64_t end = to * scale - (scale - 1);
+  std::int64_t windowStart = from * scale;
+  std::int64_t windowEnd = windowStart;  // one past the last sample held
+  std::int64_t readStart = from;         // the source offset of the window's first byte
+  // Samples from p up to here are known nibbles: a probe scans only the
+  // samples that entered its block since.
+  std::int64_t nibblesEnd = windowStart;
+  std::int64_t p = windowStart;
   bool full = false;
 
-  while (p < to && !full) {
+  while (p < end && !full) {
     if (p + kBlockSize > windowEnd) {
       // A window that arrives short means the data ends there, exactly where
       // a block-sized read at this offset would have come back short.
       // Reads start on a page boundary of the source, so that the system
       // copies whole pages to whole pages.
-      windowStart = p - p % kPage;
+      const std::int64_t at = p / scale;
+      readStart = at - at % kPage;
       const std::int64_t wanted =
-          p - windowStart + std::min<std::int64_t>(windowOffsets_, to - p) + kBlockSize - 1;
-      windowEnd = windowStart + static_cast<std::int64_t>(source.ReadAt(
-                                    windowStart, window, static_cast<std::size_t>(wanted)));
+          at - readStart + std::min<std::int64_t>(windowOffsets_, to - at) + blockBytes - 1;
+      std::uint8_t* const into = scale == 1 ? window : packed_.data();
+      const auto got = static_cast<std::int64_t>(
+          source.ReadAt(readStart, into, static_cast<std::size_t>(wanted)));
+      if (scale != 1) UnpackBytes(layout_, into, static_cast<std::size_t>(got), window);
+      windowStart = readStart * scale;
+      windowEnd = (readStart + got) * scale;
+      // Unpacked samples are nibbles, all of them.
+      if (scale != 1) nibblesEnd = windowEnd;
       pointsBase_ = pointsEnd_ = -1;
       if (p + kBlockSize > windowEnd) {
         findings.endedShort = true;
@@ -229,7 +297,9 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
       const std::int64_t otherAt = windowStart + (other - window);
       // Everything before the other side's first byte is a nibble as well.
       nibblesEnd = std::max(nibblesEnd, otherAt);
-      p = std::max(p + 1, otherAt - (kWaveLength - 1) - failed * kWaveLength);
+      const std::int64_t next =
+          std::max(p + scale, otherAt - (kWaveLength - 1) - failed * kWaveLength);
+      p = (next + scale - 1) / scale * scale;
       continue;
     }
 
@@ -243,25 +313,25 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
         nibblesEnd = windowStart + (bad - window);
       }
       const int count = static_cast<int>(
-          std::min({std::int64_t{kBlockBatch}, nibblesEnd - (kBlockSize - 1) - p, to - p}));
+          std::min({std::int64_t{kBlockBatch}, nibblesEnd - (kBlockSize - 1) - p, end - p}));
       if (count <= 0) break;  // the next probe finds out why
       CoverWaveStarts(p, p + count + kBlockSize - kWaveLength, window, windowStart);
       BatchSums batch;
       SumBlocks(points_ + (p - pointsBase_), batch);
       std::uint32_t crossing = batch.crossing;
       std::uint32_t reaching = batch.reaching;
-      const std::uint32_t counted = count == 32 ? ~0u : (1u << count) - 1;
+      const std::uint32_t counted = (count == 32 ? ~0u : (1u << count) - 1) & probed;
       crossing &= counted;
       reaching &= counted;
       for (; reaching != 0; reaching &= reaching - 1) {
         const int i = __builtin_ctz(reaching);
         const std::uint8_t* const at = window + (p + i - windowStart);
-        const std::int32_t score = PrunedScore(batch.sums[i], at);
+        const std::int32_t score = score_(batch.sums[i], at);
         if (score < kAcceptScore) continue;
-        Candidate& accepted = findings.accepted.emplace_back();
-        accepted.position = static_cast<std::int32_t>(p + i);
-        accepted.score = score;
-        std::memcpy(accepted.samples.data(), at, kBlockSize);
+        const std::int64_t position = (p + i) / scale;
+        findings.accepted.push_back({static_cast<std::int32_t>(position), score});
+        KeepBytes(position, scale == 1 ? at : packed_.data() + (position - readStart), blockBytes,
+                  findings);
         if (static_cast<int>(findings.accepted.size()) >= acceptLimit) {
           // The walk stops on this block: later ones in the batch are never probed.
           crossing &= (i == 31 ? ~0u : (2u << i) - 1);
@@ -269,10 +339,12 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
           break;
         }
       }
-      if (crossing != 0) lastCrossing = p + HighestBit(crossing);
+      if (crossing != 0) lastCrossing = (p + HighestBit(crossing)) / scale;
       if (full) break;
+      const int lastProbed = HighestBit(counted);
       p += count;
-      if (count < kBlockBatch || (crossing >> (count - 1)) == 0) break;
+      p = (p + scale - 1) / scale * scale;
+      if (count < kBlockBatch || (crossing >> lastProbed) == 0) break;
     }
   }
   findings.lastCrossing = lastCrossing;

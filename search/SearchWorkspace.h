@@ -12,6 +12,7 @@
 
 #include "search/ByteScan.h"
 #include "search/RangeScan.h"
+#include "search/WaveLayout.h"
 
 namespace wavelode {
 
@@ -20,6 +21,8 @@ struct alignas(64) SliceSlot {
   RangeFindings findings;
   // The slice whose findings these are, once they are complete; -1 before.
   std::atomic<std::int64_t> finished{-1};
+  // The findings hold much memory: it is handed back once they are merged.
+  bool heavy = false;
 };
 
 // One search at a time may use a workspace.
@@ -30,13 +33,14 @@ class SearchWorkspace {
   SearchWorkspace(const SearchWorkspace&) = delete;
   SearchWorkspace& operator=(const SearchWorkspace&) = delete;
 
-  // Readies `tasks` scanners reading `windowOffsets` at a time with vector
-  // units up to `widestUnit`, and `slots` empty slots with room for
-  // `accepts` findings each. Everything is taken on the calling thread: what
-  // another thread allocates comes from that thread's own heap, which hands
-  // it back to the system as soon as it is freed.
+  // Readies `tasks` scanners of `layout` reading `windowOffsets` at a time
+  // with vector units up to `widestUnit`, and `slots` empty slots with room
+  // for `accepts` findings and `rawBytes` of their bytes each. Everything is
+  // taken on the calling thread: what another thread allocates comes from
+  // that thread's own heap, which hands it back to the system as soon as it
+  // is freed.
   void Prepare(int tasks, int slots, std::int64_t windowOffsets, VectorUnit widestUnit,
-               int accepts);
+               WaveLayout layout, std::int64_t accepts, std::int64_t rawBytes);
 
   RangeScanner& Scanner(int task) { return *scanners_[static_cast<std::size_t>(task)]; }
   SliceSlot& Slot(std::int64_t slice) {
@@ -47,6 +51,7 @@ class SearchWorkspace {
   std::vector<std::unique_ptr<RangeScanner>> scanners_;
   std::int64_t windowOffsets_ = 0;
   VectorUnit widestUnit_ = VectorUnit::kNone;
+  WaveLayout layout_ = WaveLayout::kByte;
   std::unique_ptr<SliceSlot[]> slots_;
   int slotCapacity_ = 0;
   int slotCount_ = 0;  // in use by the walk being prepared

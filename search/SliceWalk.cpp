@@ -1,33 +1,80 @@
 // Tasks take slices from a counter and leave their findings in a ring of
-// slots, one slot per slice in flight. Whichever task finds the next slice
-// in order finished takes it into the table and frees its slot, so no task
-// waits at a barrier for the slowest: a task waits only when it is a whole
-// ring ahead of the oldest slice still being walked.
+// slots, one slot per slice in flight. Task 0, on the caller's thread, hands
+// every finished slice that is next in order to the sink and frees its slot,
+// between slices of its own and, once none are left to take, until the
+// others' are all in; a task waits only when it is a whole ring ahead of the
+// oldest slice not yet handed over.
 #include "search/SliceWalk.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace wavelode {
 namespace {
 
 // Slices in flight per task: room to run ahead of a slow slice on another
-// task, without holding many slices' findings at once.
+// task (or of task 0, the only one that hands slices on, while the system
+// runs something else), without holding many slices' findings at once.
+// Small slices get more slots, up to the ring of offsets that 2 MiB slices
+// give, but no more than kMostSlotsPerTask.
 constexpr int kSlotsPerTask = 4;
+constexpr std::int64_t kRingSliceOffsets = 2 * 1024 * 1024;
+constexpr int kMostSlotsPerTask = 32;
+// A slice's findings are heavy beyond this many bytes: where every block is
+// accepted a slice holds far more. At most one heavy slice per task waits
+// to be handed on, so memory stays bounded whatever the data.
+constexpr std::size_t kHeavyBytes = 32 * 1024;
+
+int SlotsPerTask(std::int64_t sliceOffsets) {
+  const std::int64_t slots =
+      kSlotsPerTask * std::max<std::int64_t>(1, kRingSliceOffsets / sliceOffsets);
+  return static_cast<int>(std::min<std::int64_t>(slots, kMostSlotsPerTask));
+}
 
 }  // namespace
 
-SliceWalk::SliceWalk(ByteSource& source, CandidateTable& table, std::int64_t probeEnd,
-                     const SearchOptions& options, int tasks, SearchWorkspace& workspace)
+WalkEnd WalkSlices(ByteSource& source, WaveLayout layout, std::int64_t probeEnd,
+                   AcceptedBlockSink& sink, SearchProgress* progress,
+                   const SearchOptions& options) {
+  const std::int64_t slices = SliceWalk::SliceCount(probeEnd, options);
+  // A source of one slice never starts a thread.
+  const int tasks =
+      options.runner && probeEnd >= options.leastThreadedOffsets
+          ? static_cast<int>(std::min<std::int64_t>(slices, std::max(1, options.runner->Workers())))
+          : 1;
+  SearchWorkspace ownWorkspace;
+  SliceWalk walk(source, layout, sink, probeEnd, options, tasks,
+                 options.workspace ? *options.workspace : ownWorkspace);
+  if (tasks > 1) {
+    options.runner->RunAll(tasks, [&](int task) { walk.Work(task, options.runner, progress); });
+  } else {
+    walk.Work(0, nullptr, progress);
+  }
+  return {walk.Ended(), walk.LastCrossing()};
+}
+
+SliceWalk::SliceWalk(ByteSource& source, WaveLayout layout, AcceptedBlockSink& sink,
+                     std::int64_t probeEnd, const SearchOptions& options, int tasks,
+                     SearchWorkspace& workspace)
     : source_(source),
-      table_(table),
+      layout_(layout),
+      sink_(sink),
       probeEnd_(probeEnd),
       sliceOffsets_(std::max<std::int64_t>(1, options.sliceOffsets)),
       sliceCount_(SliceCount(probeEnd, options)),
-      slotCount_(tasks > 1 ? tasks * kSlotsPerTask : 1),
+      tasks_(tasks),
+      slotCount_(tasks > 1 ? tasks * SlotsPerTask(sliceOffsets_) : 1),
       workspace_(workspace) {
-  tableCount_.store(table.count, std::memory_order_relaxed);
-  workspace.Prepare(tasks, slotCount_, std::max<std::int64_t>(1, options.windowOffsets),
-                    options.widestVectorUnit, kCandidateCapacity - table.count);
+  const std::int64_t room = sink.Room();
+  room_.store(room, std::memory_order_relaxed);
+  if (room <= 0) stop_.store(true, std::memory_order_relaxed);
+  // A read never covers more than a slice, so a wider window is never filled.
+  const std::int64_t window =
+      std::min(std::max<std::int64_t>(1, options.windowOffsets), sliceOffsets_);
+  const std::int64_t accepts = std::clamp<std::int64_t>(room, 0, sliceOffsets_);
+  const std::int64_t blockBytes = LayoutBlockBytes(layout);
+  workspace.Prepare(tasks, slotCount_, window, options.widestVectorUnit, layout, accepts,
+                    std::min(accepts * blockBytes, sliceOffsets_ + blockBytes));
 }
 
 std::int64_t SliceWalk::SliceCount(std::int64_t probeEnd, const SearchOptions& options) {
@@ -45,58 +92,94 @@ void SliceWalk::Work(int task, TaskRunner* runner, SearchProgress* progress) {
       shown_ = reached;
     }
   };
+  auto mergeOnTaskZero = [&] {
+    if (task != 0) return;
+    MergeFinished();
+    showProgress();
+  };
   RangeScanner& scanner = workspace_.Scanner(task);
   for (;;) {
-    if (stop_.load(std::memory_order_relaxed)) return;
+    if (stop_.load(std::memory_order_relaxed)) break;
     const std::int64_t slice = nextSlice_.fetch_add(1, std::memory_order_relaxed);
-    if (slice >= sliceCount_) return;
-    // The slot is free once the slice a ring before this one is merged.
-    while (slice - merged_.load(std::memory_order_acquire) >= slotCount_) {
-      MergeFinished();
-      showProgress();
+    if (slice >= sliceCount_) break;
+    // The slot is free once the slice a ring before this one is merged; and
+    // no new slice starts while as many heavy ones wait as there are tasks.
+    auto mustWait = [&] {
+      return slice - merged_.load(std::memory_order_acquire) >= slotCount_ ||
+             (slotCount_ > 1 && heavy_.load(std::memory_order_acquire) >= tasks_ &&
+              slice != merged_.load(std::memory_order_acquire));
+    };
+    while (mustWait()) {
+      mergeOnTaskZero();
       if (stop_.load(std::memory_order_relaxed)) return;
-      if (slice - merged_.load(std::memory_order_acquire) >= slotCount_ && runner) runner->Pause();
+      if (mustWait() && runner) runner->Pause();
     }
     SliceSlot& slot = workspace_.Slot(slice);
     const std::int64_t from = slice * sliceOffsets_;
-    // No slice can bring in more than the table still takes.
-    const int room = kCandidateCapacity - tableCount_.load(std::memory_order_relaxed);
-    scanner.Scan(source_, from, std::min(probeEnd_, from + sliceOffsets_), room, slot.findings);
-    // Sequentially consistent, as are the merge flag's store and the look at
-    // the next slot: of a task that finishes a slice while another lets go
-    // of the merge, at least one sees the other's store, so the slice is
-    // never left unmerged. (Release and acquire alone allow both to miss.)
-    slot.finished.store(slice);
-    MergeFinished();
-    showProgress();
+    // No slice can bring in more than the sink still takes.
+    const auto room = static_cast<int>(std::min<std::int64_t>(room_.load(std::memory_order_relaxed),
+                                                              std::numeric_limits<int>::max()));
+    scanner.Scan(source_, from, std::min(probeEnd_, from + sliceOffsets_), std::max(1, room),
+                 slot.findings);
+    slot.heavy =
+        slot.findings.raw.size() + slot.findings.accepted.size() * sizeof(AcceptedAt) > kHeavyBytes;
+    if (slot.heavy) heavy_.fetch_add(1, std::memory_order_acq_rel);
+    slot.finished.store(slice, std::memory_order_release);
+    mergeOnTaskZero();
+  }
+  if (task != 0) return;
+  // The other tasks' last slices: every one taken is being walked.
+  const std::int64_t taken = std::min(nextSlice_.load(std::memory_order_relaxed), sliceCount_);
+  while (!stop_.load(std::memory_order_relaxed) &&
+         merged_.load(std::memory_order_relaxed) < taken) {
+    if (NextFinished()) {
+      mergeOnTaskZero();
+    } else if (runner) {
+      runner->Pause();
+    }
   }
 }
 
 void SliceWalk::MergeFinished() {
-  // A task that finishes a slice while another merges leaves it to that
-  // one; the merger looks again after letting go, so no slice is left over.
-  do {
-    if (merging_.exchange(true)) return;
-    while (!stop_.load(std::memory_order_relaxed) && NextFinished()) {
-      const std::int64_t slice = merged_.load(std::memory_order_relaxed);
-      Take(workspace_.Slot(slice).findings);
-      merged_.store(slice + 1, std::memory_order_release);
+  while (!stop_.load(std::memory_order_relaxed) && NextFinished()) {
+    const std::int64_t slice = merged_.load(std::memory_order_relaxed);
+    SliceSlot& slot = workspace_.Slot(slice);
+    Take(slot.findings);
+    if (slot.heavy) {
+      // Kept, the memory of every slot that was once heavy would add up.
+      std::vector<AcceptedAt>().swap(slot.findings.accepted);
+      std::vector<RawStretch>().swap(slot.findings.stretches);
+      std::vector<std::uint8_t>().swap(slot.findings.raw);
+      slot.heavy = false;
+      heavy_.fetch_sub(1, std::memory_order_acq_rel);
     }
-    merging_.store(false);
-  } while (!stop_.load(std::memory_order_relaxed) && NextFinished());
+    merged_.store(slice + 1, std::memory_order_release);
+  }
 }
 
 bool SliceWalk::NextFinished() const {
-  const std::int64_t slice = merged_.load(std::memory_order_acquire);
-  return slice < sliceCount_ && workspace_.Slot(slice).finished.load() == slice;
+  const std::int64_t slice = merged_.load(std::memory_order_relaxed);
+  return slice < sliceCount_ &&
+         workspace_.Slot(slice).finished.load(std::memory_order_acquire) == slice;
 }
 
 void SliceWalk::Take(const RangeFindings& findings) {
-  // The acceptance that fills the table ends the walk there, and it is
-  // then also the last block shown.
-  for (const Candidate& accepted : findings.accepted) {
-    table_.entries[table_.count++] = accepted;
-    if (table_.count >= kCandidateCapacity) {
+  // The acceptance that fills the sink ends the walk there, and it is then
+  // also the last block shown.
+  std::size_t stretch = 0;
+  for (const AcceptedAt& accepted : findings.accepted) {
+    while (stretch + 1 < findings.stretches.size() &&
+           findings.stretches[stretch + 1].position <= accepted.position)
+      ++stretch;
+    const RawStretch& held = findings.stretches[stretch];
+    const std::uint8_t* bytes = findings.raw.data() + held.at + (accepted.position - held.position);
+    // Bytes are samples as they are in the byte layout.
+    if (layout_ != WaveLayout::kByte) {
+      UnpackBlock(layout_, bytes, samples_.data());
+      bytes = samples_.data();
+    }
+    sink_.Accept({accepted.position, accepted.score, bytes});
+    if (sink_.Room() <= 0) {
       lastCrossing_ = accepted.position;
       full_ = true;
       break;
@@ -105,7 +188,7 @@ void SliceWalk::Take(const RangeFindings& findings) {
   if (!full_ && findings.lastCrossing >= 0) lastCrossing_ = findings.lastCrossing;
   // Later slices lie past the end the walk stopped at.
   if (!full_ && findings.endedShort) ended_ = true;
-  tableCount_.store(table_.count, std::memory_order_relaxed);
+  room_.store(sink_.Room(), std::memory_order_relaxed);
   if (full_ || ended_) stop_.store(true, std::memory_order_relaxed);
 }
 

@@ -2,6 +2,7 @@
 // window's layout), or two per byte with the high or the low nibble first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,6 +18,11 @@ int LayoutBlockBytes(WaveLayout layout);
 // block tests read. kByte copies; the packed layouts split every byte, so all
 // their samples are nibbles.
 void UnpackBlock(WaveLayout layout, const std::uint8_t* bytes, std::uint8_t* samples);
+
+// Turns `n` source bytes at `bytes` into the samples they hold, at
+// `samples`: n of them for kByte (a copy), 2n packed.
+void UnpackBytes(WaveLayout layout, const std::uint8_t* bytes, std::size_t n,
+                 std::uint8_t* samples);
 
 // "byte", "packed-hi", "packed-lo": the names the front ends show and accept.
 std::string_view LayoutName(WaveLayout layout);

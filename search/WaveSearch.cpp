@@ -1,8 +1,10 @@
-// The search driver: has the slice walk fill the table (on the runner's
-// workers when one is given), then ranks it and reports how the walk ended.
+// The search driver: the slice walk hands accepted blocks to the table (on
+// the runner's workers when one is given) until it is full; then the table
+// is ranked and the outcome says how the walk ended.
 #include "search/WaveSearch.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "search/SliceWalk.h"
 #include "search/WaveBlock.h"
@@ -17,6 +19,22 @@ std::int64_t LowSigned32(std::int64_t size) {
   return low >= (std::int64_t{1} << 31) ? low - (std::int64_t{1} << 32) : low;
 }
 
+// Appends accepted blocks to the table in offset order, as they come.
+class TableSink : public AcceptedBlockSink {
+ public:
+  explicit TableSink(CandidateTable& table) : table_(table) {}
+  void Accept(const AcceptedBlock& block) override {
+    Candidate& entry = table_.entries[table_.count++];
+    entry.position = static_cast<std::int32_t>(block.position);
+    entry.score = block.score;
+    std::memcpy(entry.samples.data(), block.samples, kBlockSize);
+  }
+  std::int64_t Room() const override { return kCandidateCapacity - table_.count; }
+
+ private:
+  CandidateTable& table_;
+};
+
 }  // namespace
 
 SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgress* progress,
@@ -30,23 +48,10 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
   // offset must also leave a whole block inside the measured size.
   const std::int64_t size = LowSigned32(source.Size());
   const std::int64_t probeEnd = std::max<std::int64_t>(0, size - kBlockSize) + 1;
-  const std::int64_t slices = SliceWalk::SliceCount(probeEnd, options);
-  // A source of one slice never starts a thread.
-  const int tasks =
-      options.runner
-          ? static_cast<int>(std::min<std::int64_t>(slices, std::max(1, options.runner->Workers())))
-          : 1;
-
-  SearchWorkspace ownWorkspace;
-  SliceWalk walk(source, table, probeEnd, options, tasks,
-                 options.workspace ? *options.workspace : ownWorkspace);
-  if (tasks > 1) {
-    options.runner->RunAll(tasks, [&](int task) { walk.Work(task, options.runner, progress); });
-  } else {
-    walk.Work(0, nullptr, progress);
-  }
-  const bool ended = walk.Ended();
-  const std::int64_t lastCrossing = walk.LastCrossing();
+  TableSink sink(table);
+  const WalkEnd walk = WalkSlices(source, WaveLayout::kByte, probeEnd, sink, progress, options);
+  const bool ended = walk.ended;
+  const std::int64_t lastCrossing = walk.lastCrossing;
   outcome.found = table.count > 0;
   ClearCandidates(table, table.count);
   RankCandidates(table);

@@ -50,6 +50,9 @@ struct SearchOptions {
   // The widest vector unit the byte scans and wave points may use, as far as
   // the processor has it; narrower ones give the same results.
   VectorUnit widestVectorUnit = VectorUnit::kAvx512;
+  // Sources of fewer probe offsets than this run as one task, whatever the
+  // runner: starting and waiting for a thread costs more than they take.
+  std::int64_t leastThreadedOffsets = 0;
   // Memory kept from earlier searches; null: the search takes its own.
   SearchWorkspace* workspace = nullptr;
 };

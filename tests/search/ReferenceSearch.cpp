@@ -1,6 +1,7 @@
 // Offset-by-offset search over plain sample loops; deliberately unoptimised.
 #include "tests/search/ReferenceSearch.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "search/WaveBlock.h"
@@ -102,6 +103,40 @@ SearchOutcome SearchWaves(ByteSource& source, CandidateTable& table, SearchProgr
   if (table.count > 99) table.count = 99;
   table.current = 0;
   return {found, table.count, std::string()};
+}
+
+void UnpackBlock(WaveLayout layout, const std::uint8_t* bytes, std::uint8_t* samples) {
+  if (layout == WaveLayout::kByte) {
+    for (int k = 0; k < 256; ++k) samples[k] = bytes[k];
+    return;
+  }
+  for (int k = 0; k < 128; ++k) {
+    const int high = bytes[k] / 16;
+    const int low = bytes[k] % 16;
+    samples[2 * k] = static_cast<std::uint8_t>(layout == WaveLayout::kPackedHighFirst ? high : low);
+    samples[2 * k + 1] =
+        static_cast<std::uint8_t>(layout == WaveLayout::kPackedHighFirst ? low : high);
+  }
+}
+
+std::string VisitAcceptedBlocks(ByteSource& source, WaveLayout layout, AcceptedBlockSink& sink) {
+  const std::int64_t length = layout == WaveLayout::kByte ? 256 : 128;
+  const std::int64_t last = std::max<std::int64_t>(0, source.Size() - length);
+  std::uint8_t bytes[256];
+  WaveBlock samples;
+  for (std::int64_t p = 0; p <= last && sink.Room() > 0; ++p) {
+    if (source.ReadAt(p, bytes, static_cast<std::size_t>(length)) <
+        static_cast<std::size_t>(length))
+      return source.ReadError();
+    bool allNibbles = true;
+    for (int i = 0; i < length; ++i) allNibbles = allNibbles && bytes[i] <= 15;
+    if (layout == WaveLayout::kByte && !allNibbles) continue;
+    reference::UnpackBlock(layout, bytes, samples.data());
+    if (!reference::EveryWaveCrossesMid(samples.data())) continue;
+    const std::int32_t score = reference::ScoreWaveBlock(samples.data());
+    if (score >= 200) sink.Accept({p, score, samples.data()});
+  }
+  return std::string();
 }
 
 }  // namespace wavelode::reference

@@ -18,30 +18,8 @@ namespace wavelode {
 namespace {
 
 using test::DifferentialCase;
-
-// Read windows from one offset up, slices that cut blocks, runs and skips
-// anywhere, walks by one to three tasks on threads, and byte scans and wave
-// points on each vector unit (the widest the processor has unless named).
-struct Layout {
-  std::int64_t windowOffsets;
-  std::int64_t sliceOffsets;
-  int workers;
-  VectorUnit widestUnit = SearchOptions().widestVectorUnit;
-};
-constexpr Layout kLayouts[] = {
-    {SearchOptions().windowOffsets, SearchOptions().sliceOffsets, 1},
-    {SearchOptions().windowOffsets, SearchOptions().sliceOffsets, 1, VectorUnit::kNone},
-    {SearchOptions().windowOffsets, SearchOptions().sliceOffsets, 2, VectorUnit::kSse2},
-    {SearchOptions().windowOffsets, SearchOptions().sliceOffsets, 1, VectorUnit::kAvx2},
-    {7, 1000, 2, VectorUnit::kAvx2},
-    {1, 1, 1},
-    {1, 300, 2},
-    {7, 1000, 3},
-    {256, 256, 2},
-    {4096, 65536 + 255, 2},
-    {SearchOptions().windowOffsets, 777, 2},
-    {SearchOptions().windowOffsets, 40000, 3, VectorUnit::kNone},
-};
+using test::kWalkLayouts;
+using test::WalkLayout;
 
 class SearchDifferentialTest : public testing::TestWithParam<DifferentialCase> {};
 
@@ -55,8 +33,8 @@ TEST_P(SearchDifferentialTest, MatchesReferenceSearch) {
   // Every other layout searches in a workspace kept from the earlier ones,
   // which changes its window size, vector unit and task count on the way.
   SearchWorkspace kept;
-  for (const Layout& layout : kLayouts) {
-    const bool reused = (&layout - kLayouts) % 2 == 1;
+  for (const WalkLayout& layout : kWalkLayouts) {
+    const bool reused = (&layout - kWalkLayouts) % 2 == 1;
     SCOPED_TRACE("window " + std::to_string(layout.windowOffsets) + ", slice " +
                  std::to_string(layout.sliceOffsets) + ", workers " +
                  std::to_string(layout.workers) + ", up to " + VectorUnitName(layout.widestUnit) +

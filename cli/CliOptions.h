@@ -17,7 +17,7 @@ enum class OptionId {
   kRaw,
   kWindow,
   kLayout,
-  kMinScore,
+  kMinIndex,
   kLimit,
   kRank,
   kAll,
@@ -29,6 +29,8 @@ enum class OptionId {
   kSvg,
   kNote,
   kSeconds,
+  kVerbose,
+  kNull,
 };
 
 // Commands as bits, so one option can serve several.

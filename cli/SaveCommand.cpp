@@ -32,9 +32,13 @@ std::filesystem::path SavedSourceName(const CliRequest& request) {
   return split ? MemberFileName(split->member) : input;
 }
 
+enum class Saved { kYes, kNo, kNotInFolder };
+
 // Writes one block; `what` says which ("rank 2 of x.bin") in the listing.
-bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::string& what,
-             Console& console) {
+// kNotInFolder: no name could be had in --directory, so no later set can be
+// saved there either.
+Saved SaveOne(const CliRequest& request, const ListedBlock& block, const std::string& what,
+              Console& console) {
   std::filesystem::path target = request.outputFile;
   SaveFormat format = SaveFormatForPath(target.native());
   const bool claimed = target.empty();
@@ -44,7 +48,7 @@ bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::str
     if (name.path.empty()) {
       console.Error(TerminalSafe(PathForDisplay(request.outputDirectory)) +
                     ": cannot write: " + name.error);
-      return false;
+      return Saved::kNotInFolder;
     }
     target = name.path;
     format = request.banks ? SaveFormat::kBank : SaveFormat::kDump;
@@ -59,7 +63,7 @@ bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::str
     }
     console.Error(targetName +
                   ": cannot write: " + (saved.reason.empty() ? "unknown error" : saved.reason));
-    return false;
+    return Saved::kNo;
   }
   const bool bank = format == SaveFormat::kBank;
   // The window's rule sends every other name to the dump; a user who meant
@@ -70,12 +74,12 @@ bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::str
                   " got the raw 256-byte dump, as every name not ending in .fxb does; "
                   "'wavelode-cli export' writes other formats");
   }
-  console.Out("saved " + what + " (offset " + OffsetText(block.position) + ", score " +
+  console.Out("saved " + what + " (offset " + OffsetText(block.position) + ", index " +
               std::to_string(block.score) + ") to " + targetName + " as " +
               (bank ? "a preset bank, " + std::to_string(kBankFileSize)
                     : "a raw dump, " + std::to_string(kDumpFileSize)) +
               " bytes\n");
-  return true;
+  return Saved::kYes;
 }
 
 }  // namespace
@@ -87,7 +91,8 @@ int RunSave(const CliRequest& request, Console& console) {
     int status = kExitError;
     if (!ChooseSet(request, console, &set, &status)) return status;
     const ListedBlock block{set.candidate.position, set.candidate.score, set.candidate.samples};
-    return SaveOne(request, block, "the block of " + name, console) ? kExitFound : kExitError;
+    return SaveOne(request, block, "the block of " + name, console) == Saved::kYes ? kExitFound
+                                                                                   : kExitError;
   }
 
   const ListedSource result = ListOneSource(request, name, console);
@@ -108,8 +113,10 @@ int RunSave(const CliRequest& request, Console& console) {
   bool allSaved = true;
   for (int rank : pick.ranks) {
     const ListedBlock& block = result.listing.blocks[static_cast<std::size_t>(rank - 1)];
-    allSaved = SaveOne(request, block, "rank " + std::to_string(rank) + " of " + name, console) &&
-               allSaved;
+    const Saved saved =
+        SaveOne(request, block, "rank " + std::to_string(rank) + " of " + name, console);
+    allSaved = allSaved && saved == Saved::kYes;
+    if (saved == Saved::kNotInFolder) break;  // said once, not once per set
   }
   return allSaved ? kExitFound : kExitError;
 }

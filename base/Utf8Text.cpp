@@ -83,7 +83,27 @@ std::string ValidUtf8(std::string_view text) {
   return out;
 }
 
-std::string TerminalSafe(std::string_view text) {
+namespace {
+
+// Whether what follows a backslash could be read as part of an escape:
+// the letters of the escapes, a backslash, or a byte that may itself become
+// an escape. Only then is the backslash doubled, so that "\\n" in a name
+// cannot be read as a newline while an archive member's "\\:" stays as typed.
+bool BeginsLikeAnEscape(std::string_view rest) {
+  if (rest.empty()) return false;
+  const auto next = static_cast<std::uint8_t>(rest.front());
+  return next < 0x20 || next >= 0x7F || rest.front() == '\\' || rest.front() == 'n' ||
+         rest.front() == 'r' || rest.front() == 't' || rest.front() == 'x' || rest.front() == 'u';
+}
+
+}  // namespace
+
+Backslash NameBackslash() {
+  return std::filesystem::path::preferred_separator == '\\' ? Backslash::kKept
+                                                            : Backslash::kDoubled;
+}
+
+std::string TerminalSafe(std::string_view text, Backslash backslash) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
@@ -91,6 +111,9 @@ std::string TerminalSafe(std::string_view text) {
     const std::size_t length = WellFormedLength(text, i);
     if (length == 2 && lead == 0xC2 && static_cast<std::uint8_t>(text[i + 1]) < 0xA0) {
       AppendEscape("u00", static_cast<std::uint8_t>(text[i + 1]), out);
+    } else if (lead == '\\' && backslash == Backslash::kDoubled &&
+               BeginsLikeAnEscape(text.substr(i + 1))) {
+      out += "\\\\";
     } else if (length > 1 || (length == 1 && lead >= 0x20 && lead != 0x7F)) {
       out.append(text.substr(i, length));
     } else if (lead == '\n') {

@@ -23,12 +23,18 @@ std::string PathForDisplay(const std::filesystem::path& path);
 // count as ill-formed).
 std::string ValidUtf8(std::string_view text);
 
+// Whether a backslash in a name is shown doubled. Where it separates folders
+// (Windows) no name holds one, nor a control character, so it is kept there.
+enum class Backslash { kDoubled, kKept };
+Backslash NameBackslash();
+
 // `text` made safe to print on a terminal: control characters (C0, DEL and
 // the C1 range U+0080..U+009F) and bytes that are not well-formed UTF-8
 // become visible escapes, so that a file name can neither break a line of
 // the report nor send the terminal a command. "\n", "\r", "\t" for the usual
-// three, "\xHH" for other bytes, "\u00HH" for a C1 character; everything
-// else, backslashes included, is kept.
-std::string TerminalSafe(std::string_view text);
+// three, "\xHH" for other bytes, "\u00HH" for a C1 character, and "\\" for
+// a backslash (unless kept) where what follows could be read as an escape,
+// so that no two names are shown alike; everything else is kept.
+std::string TerminalSafe(std::string_view text, Backslash backslash = NameBackslash());
 
 }  // namespace wavelode

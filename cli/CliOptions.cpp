@@ -15,6 +15,11 @@ const std::vector<CliOption>& CliOptionTable() {
        "print only the names of the files that hold a set"},
       {OptionId::kRecursive, "recursive", 'r', "", kForScan,
        "search the files in folders, and in their folders"},
+      {OptionId::kNull, "null", '0', "", kForScan,
+       "with -l or --table: end each file name with a NUL\nbyte, printed as it is (for xargs -0)"},
+      {OptionId::kVerbose, "verbose", 'v', "", kForScan,
+       "report every file, also those without a set (a scan\nof several files reports only files "
+       "with sets)"},
       {OptionId::kRaw, "raw", '\0', "", kForAny, "search an archive's own bytes, not its members"},
       {OptionId::kWindow, "window", '\0', "", kForAny,
        "list exactly what the Windows program lists: its search\nstops at 3000 accepted blocks, "
@@ -24,7 +29,7 @@ const std::vector<CliOption>& CliOptionTable() {
        "how samples are stored: byte (one per byte, the\ndefault), packed-hi (two per byte, high "
        "nibble first)\n"
        "or packed-lo (low nibble first)"},
-      {OptionId::kMinScore, "min-score", '\0', "S", kForAny,
+      {OptionId::kMinIndex, "min-index", '\0', "S", kForAny,
        "list only sets whose index is S or more (S >= 200;\ndefault 200, and 400 in a packed "
        "layout)"},
       {OptionId::kLimit, "limit", '\0', "N", kForAny,

@@ -17,7 +17,7 @@ enum class OptionId {
   kRaw,
   kWindow,
   kLayout,
-  kMinScore,
+  kMinIndex,
   kLimit,
   kRank,
   kAll,
@@ -30,6 +30,8 @@ enum class OptionId {
   kHtml,
   kNote,
   kSeconds,
+  kVerbose,
+  kNull,
 };
 
 // Commands as bits, so one option can serve several.

@@ -154,7 +154,7 @@ CliRequest UsageError(std::string message) {
 struct Seen {
   const CliOption* output = nullptr;  // --json, --table or -l
   bool window = false;
-  const CliOption* listingTuning = nullptr;  // --min-score or --limit
+  const CliOption* listingTuning = nullptr;  // --min-index or --limit
   bool minScore = false;
   bool layout = false;
   bool rank = false;
@@ -181,6 +181,12 @@ std::string Apply(const CliOption& option, const std::string& value, CliRequest&
     case OptionId::kRecursive:
       request.recursive = true;
       return "";
+    case OptionId::kVerbose:
+      request.verbose = true;
+      return "";
+    case OptionId::kNull:
+      request.nullEnded = true;
+      return "";
     case OptionId::kRaw:
       request.raw = true;
       return "";
@@ -196,7 +202,7 @@ std::string Apply(const CliOption& option, const std::string& value, CliRequest&
       }
       seen.layout = request.listing.layout != WaveLayout::kByte;
       return "";
-    case OptionId::kMinScore:
+    case OptionId::kMinIndex:
       if (!ParseWhole(value, &number) || number < kAcceptScore || number > INT32_MAX) {
         return "invalid index threshold '" + value + "': expected a whole number from " +
                std::to_string(kAcceptScore) + " (no block under it is accepted)";
@@ -297,6 +303,10 @@ std::string CheckCombination(const CliRequest& request, const Seen& seen) {
   if (stdinCount > 1) return "standard input (-) can be read only once";
 
   if (request.command == CliCommand::kScan) {
+    if (request.nullEnded && request.output != ScanOutput::kTable &&
+        request.output != ScanOutput::kFilesWithSets) {
+      return "--null applies to the names that -l and --table print";
+    }
     if (request.inputs.empty())
       return "scan needs at least one file (or a folder with -r, or - for standard input)";
     return "";
@@ -307,7 +317,7 @@ std::string CheckCombination(const CliRequest& request, const Seen& seen) {
     return "--offset takes the block at that offset: it cannot be combined with --rank or --all";
   }
   if (request.offset && (seen.window || seen.listingTuning)) {
-    return "--offset takes the block at that offset without searching: --window, --min-score and "
+    return "--offset takes the block at that offset without searching: --window, --min-index and "
            "--limit do not "
            "apply";
   }
@@ -330,7 +340,11 @@ std::string CheckCombination(const CliRequest& request, const Seen& seen) {
   return "";
 }
 
+// The name the option had before the number was called the index everywhere.
+constexpr std::string_view kFormerMinIndexName = "min-score";
+
 const CliOption* FindLong(std::string_view name, unsigned commands) {
+  if (name == kFormerMinIndexName) name = "min-index";
   for (const CliOption& option : CliOptionTable()) {
     if ((option.commands & commands) && option.longName == name) return &option;
   }
@@ -350,6 +364,9 @@ std::string UnknownOption(const std::string& typed, CliCommand command) {
   for (const CliOption& option : CliOptionTable()) {
     if (option.commands & CommandBit(command)) names.push_back(Shown(option));
   }
+  // A near miss of the former name is pointed to the present one.
+  const std::string former = "--" + std::string(kFormerMinIndexName);
+  if (FindLong(kFormerMinIndexName, CommandBit(command))) names.push_back(former);
   const std::vector<std::string_view> known(names.begin(), names.end());
   const std::string name = typed.substr(0, typed.find('='));
   const std::string elsewhere =
@@ -359,7 +376,9 @@ std::string UnknownOption(const std::string& typed, CliCommand command) {
            CommandNames(FindLong(name.substr(2), kForAny)->commands) + ", not " +
            std::string(CommandName(command));
   }
-  return "unknown option '" + typed + "'" + DidYouMean(ClosestName(name, known));
+  std::string suggestion = ClosestName(name, known);
+  if (suggestion == former) suggestion = "--min-index";
+  return "unknown option '" + typed + "'" + DidYouMean(suggestion);
 }
 
 CliRequest ParseHelp(const std::vector<NativeArg>& args) {
@@ -396,6 +415,9 @@ CliRequest ParseRepair(const std::vector<NativeArg>& args) {
   return request;
 }
 
+// The command's options and file names, after the command `request` names.
+CliRequest ParseCommandArguments(const std::vector<NativeArg>& args, CliRequest request);
+
 }  // namespace
 
 CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
@@ -412,7 +434,11 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
     return request;
   }
   if (first == kHelpName) return ParseHelp(args);
-  if (first == kRepairName) return ParseRepair(args);
+  if (first == kRepairName) {
+    CliRequest repair = ParseRepair(args);
+    if (repair.command == CliCommand::kUsageError) repair.helpTopic = first;
+    return repair;
+  }
   request.command = CommandByName(first);
   if (request.command == CliCommand::kUsageError) {
     if (!first.empty() && first[0] == '-') {
@@ -424,6 +450,15 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
         "unknown command '" + first + "'" +
         DidYouMean(ClosestName(first, names), std::string(" (expected ") + kCommandList + ")"));
   }
+  CliRequest parsed = ParseCommandArguments(args, request);
+  // Its error points to the help of the command, which lists its options.
+  if (parsed.command == CliCommand::kUsageError) parsed.helpTopic = first;
+  return parsed;
+}
+
+namespace {
+
+CliRequest ParseCommandArguments(const std::vector<NativeArg>& args, CliRequest request) {
   const unsigned forCommand = CommandBit(request.command);
 
   // Help and version win over anything else on the line, wherever they are.
@@ -524,4 +559,5 @@ CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
   return request;
 }
 
+}  // namespace
 }  // namespace wavelode

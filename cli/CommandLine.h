@@ -33,11 +33,14 @@ enum class ScanOutput {
 
 struct CliRequest {
   CliCommand command = CliCommand::kUsageError;
-  std::string helpTopic;                      // kHelp: a command name, empty for the overview
+  std::string helpTopic;  // kHelp: a command name, empty for the overview; kUsageError: the
+                          // command whose line was wrong, empty when none was recognised
   std::vector<std::filesystem::path> inputs;  // files, folders, "-" for standard input
   ListingOptions listing;                     // which sets, in which order (scan, save)
   ScanOutput output = ScanOutput::kReport;    // scan
   bool recursive = false;                     // scan: search folders and everything below
+  bool verbose = false;                       // scan: report files without sets too
+  bool nullEnded = false;                     // scan -l, --table: names end with NUL, unescaped
   bool raw = false;                           // an archive's own bytes, not its members
   std::vector<int> ranks;                     // --rank, 1-based; empty: rank 1
   bool allRanks = false;                      // save --all

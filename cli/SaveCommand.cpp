@@ -33,9 +33,13 @@ std::filesystem::path SavedSourceName(const CliRequest& request) {
   return split ? MemberFileName(split->member) : input;
 }
 
+enum class Saved { kYes, kNo, kNotInFolder };
+
 // Writes one block; `what` says which ("rank 2 of x.bin") in the listing.
-bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::string& what,
-             Console& console) {
+// kNotInFolder: no name could be had in --directory, so no later set can be
+// saved there either.
+Saved SaveOne(const CliRequest& request, const ListedBlock& block, const std::string& what,
+              Console& console) {
   std::filesystem::path target = request.outputFile;
   SaveFormat format = SaveFormatForPath(target.native());
   const bool claimed = target.empty();
@@ -54,11 +58,12 @@ bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::str
     saved =
         SaveFiles({FileToSave{target, FileBytes(candidate, format)}}, SayWaiting(target, console));
   }
-  if (saved.error == FileError::kInterrupted) return false;
+  if (saved.error == FileError::kInterrupted) return Saved::kNo;
   if (!saved.ok()) {
     console.Error(TerminalSafe(PathForDisplay(saved.path.empty() ? target : saved.path)) +
                   ": cannot write: " + (saved.reason.empty() ? "unknown error" : saved.reason));
-    return false;
+    // A folder that takes no new name takes none for the next set either.
+    return claimed ? Saved::kNotInFolder : Saved::kNo;
   }
   const std::string targetName = TerminalSafe(PathForDisplay(target));
   const bool bank = format == SaveFormat::kBank;
@@ -70,12 +75,12 @@ bool SaveOne(const CliRequest& request, const ListedBlock& block, const std::str
                   " got the raw 256-byte dump, as every name not ending in .fxb does; "
                   "'wavelode-cli export' writes other formats");
   }
-  console.Out("saved " + what + " (offset " + OffsetText(block.position) + ", score " +
+  console.Out("saved " + what + " (offset " + OffsetText(block.position) + ", index " +
               std::to_string(block.score) + ") to " + targetName + " as " +
               (bank ? "a preset bank, " + std::to_string(kBankFileSize)
                     : "a raw dump, " + std::to_string(kDumpFileSize)) +
               " bytes\n");
-  return true;
+  return Saved::kYes;
 }
 
 }  // namespace
@@ -87,7 +92,8 @@ int RunSave(const CliRequest& request, Console& console) {
     int status = kExitError;
     if (!ChooseSet(request, console, &set, &status)) return status;
     const ListedBlock block{set.candidate.position, set.candidate.score, set.candidate.samples};
-    return SaveOne(request, block, "the block of " + name, console) ? kExitFound : kExitError;
+    return SaveOne(request, block, "the block of " + name, console) == Saved::kYes ? kExitFound
+                                                                                   : kExitError;
   }
 
   const ListedSource result = ListOneSource(request, name, console);
@@ -109,8 +115,10 @@ int RunSave(const CliRequest& request, Console& console) {
   for (int rank : pick.ranks) {
     if (InterruptSignal() != 0) return kExitError;
     const ListedBlock& block = result.listing.blocks[static_cast<std::size_t>(rank - 1)];
-    allSaved = SaveOne(request, block, "rank " + std::to_string(rank) + " of " + name, console) &&
-               allSaved;
+    const Saved saved =
+        SaveOne(request, block, "rank " + std::to_string(rank) + " of " + name, console);
+    allSaved = allSaved && saved == Saved::kYes;
+    if (saved == Saved::kNotInFolder) break;  // said once, not once per set
   }
   return allSaved ? kExitFound : kExitError;
 }

@@ -66,6 +66,11 @@ int RunScan(const CliRequest& request, Console& console) {
   }
   HtmlCatalog catalog;
   bool anyTextReport = false;
+  // Of several files, as grep does, only those with sets are reported
+  // (errors always are), unless --verbose asks for every one.
+  const bool severalSources = request.inputs.size() > 1 || request.recursive;
+  // With --null a name is printed as it is, ended by NUL, for xargs -0.
+  const char afterName = request.nullEnded ? '\0' : '\t';
   std::int64_t jsonEntries = 0;
 
   auto jsonEntry = [&](const std::string& entry) {
@@ -92,7 +97,7 @@ int RunScan(const CliRequest& request, Console& console) {
       failed(name, result.reason, origin);
       return;
     }
-    const std::string shown = TerminalSafe(name);
+    const std::string shown = request.nullEnded ? name : TerminalSafe(name);
     totals.bytes += result.size;
     const bool hasSets = !result.listing.blocks.empty();
     if (hasSets) ++totals.withSets;
@@ -103,6 +108,7 @@ int RunScan(const CliRequest& request, Console& console) {
     }
     switch (request.output) {
       case ScanOutput::kReport:
+        if (!hasSets && !request.verbose && (severalSources || origin)) break;
         // A blank line between reports, none before the first.
         if (anyTextReport) console.Out("\n");
         console.Out(FormatTextReport(shown, result.size, result.listing, request.listing));
@@ -112,10 +118,10 @@ int RunScan(const CliRequest& request, Console& console) {
         jsonEntry(JsonFileEntry(name, result.size, result.listing, request.listing, origin));
         break;
       case ScanOutput::kTable:
-        console.Out(FormatTableLines(shown, result.listing));
+        console.Out(FormatTableLines(shown, result.listing, afterName));
         break;
       case ScanOutput::kFilesWithSets:
-        if (hasSets) console.Out(shown + "\n");
+        if (hasSets) console.Out(shown + (request.nullEnded ? '\0' : '\n'));
         break;
     }
     // Damaged part way: the sets before the damage are listed, and it is an error.

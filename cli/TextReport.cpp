@@ -44,7 +44,7 @@ std::string ListingSummary(const BlockListing& listing, const ListingOptions& op
   text += ": " + std::to_string(listing.accepted) + " accepted, " + std::to_string(listing.kept) +
           " kept";
   if (listing.belowMinScore > 0) {
-    text += ", " + std::to_string(listing.belowMinScore) + " under --min-score " +
+    text += ", " + std::to_string(listing.belowMinScore) + " under --min-index " +
             std::to_string(options.minScore);
   }
   if (listing.cutByLimit > 0) {
@@ -63,7 +63,7 @@ std::string FormatTextReport(const std::string& name, std::int64_t size,
   for (std::size_t i = 0; i < count; ++i) {
     const ListedBlock& block = listing.blocks[i];
     text += "\nrank " + std::to_string(i + 1) + ": offset " + OffsetText(block.position) +
-            ", score " + std::to_string(block.score) + "\n";
+            ", index " + std::to_string(block.score) + "\n";
     for (int w = 0; w < kWaveCount; ++w) {
       text += FormatWaveLine(w + 1, block.samples.data() + w * kWaveLength);
       text += '\n';
@@ -72,12 +72,12 @@ std::string FormatTextReport(const std::string& name, std::int64_t size,
   return text;
 }
 
-std::string FormatTableLines(const std::string& name, const BlockListing& listing) {
+std::string FormatTableLines(const std::string& name, const BlockListing& listing, char afterName) {
   std::string text;
   for (std::size_t i = 0; i < listing.blocks.size(); ++i) {
     const ListedBlock& block = listing.blocks[i];
-    text += name + '\t' + std::to_string(i + 1) + '\t' + std::to_string(block.position) + '\t' +
-            HexOffset(block.position) + '\t' + std::to_string(block.score) + '\n';
+    text += name + afterName + std::to_string(i + 1) + '\t' + std::to_string(block.position) +
+            '\t' + HexOffset(block.position) + '\t' + std::to_string(block.score) + '\n';
   }
   return text;
 }

@@ -20,8 +20,10 @@ std::string ListingSummary(const BlockListing& listing, const ListingOptions& op
 std::string FormatTextReport(const std::string& name, std::int64_t size,
                              const BlockListing& listing, const ListingOptions& options);
 
-// "NAME<TAB>RANK<TAB>OFFSET<TAB>0xHEX<TAB>INDEX", one line per listed set.
-std::string FormatTableLines(const std::string& name, const BlockListing& listing);
+// "NAME<TAB>RANK<TAB>OFFSET<TAB>0xHEX<TAB>INDEX", one line per listed set;
+// `afterName` replaces the first tab (NUL for names printed as they are).
+std::string FormatTableLines(const std::string& name, const BlockListing& listing,
+                             char afterName = '\t');
 
 // "0x" and the upper-case hex digits of `value`, without padding.
 std::string HexOffset(std::int64_t value);

@@ -86,7 +86,9 @@ int RunCli(const std::vector<NativeArg>& args) {
       break;
     case CliCommand::kUsageError:
       console.Error(TerminalSafe(request.error));
-      console.Err("Try 'wavelode-cli --help' for more information.\n");
+      console.Err(request.helpTopic.empty() ? "Try 'wavelode-cli --help' for more information.\n"
+                                            : "Try 'wavelode-cli help " + request.helpTopic +
+                                                  "' for more information.\n");
       return kExitError;
     case CliCommand::kScan:
       status = RunScan(request, console);

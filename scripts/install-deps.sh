@@ -1,29 +1,43 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, only where it is missing.
 # Safe to run again: it returns at once when everything is there.
-# Usage: install-deps.sh [--native-only | --x86_64]
-#   --x86_64  also the x86_64 cross compiler, for the last-resort Windows
-#             build (scripts/with-wine.sh --way says when it is needed).
+# Usage: install-deps.sh [--program | --native-only | --x86_64 | --fresh-root]
+#   --program      only what building the program needs (scripts/run-example.sh)
+#   --native-only  the program and the native tests, not the Windows build
+#   --x86_64       also the x86_64 cross compiler, for the last-resort Windows
+#                  build (scripts/with-wine.sh --way says when it is needed).
+#   --fresh-root   what scripts/fresh-root-check.sh needs on the host
 set -euo pipefail
 
-# clang and its runtime: the libFuzzer targets; strace: the CLI tests inject read
-# errors and hold a read back with it. sox: the CLI tests check the sound files.
+# One group a line: a new need is one more line.
 # libarchive-dev: the native command line reads archives with it.
-# emscripten: the browser page's module; chromium and nodejs: the page's tests.
-native_pkgs=(cmake make g++ libgtest-dev libbenchmark-dev python3 clang libclang-rt-14-dev strace sox
-             clang-format shellcheck libarchive-dev emscripten chromium nodejs)
+program_pkgs=(cmake make g++ libarchive-dev)
+native_pkgs=(
+  "${program_pkgs[@]}"
+  libgtest-dev libbenchmark-dev          # the unit tests and the benchmarks
+  python3                                # the CLI tests read JSON and SVG and make examples with it
+  clang libclang-rt-14-dev               # the libFuzzer targets
+  strace                                 # the CLI tests inject read errors with it
+  sox                                    # the CLI tests check the sound files
+  clang-format shellcheck                # scripts/format.sh --check
+  emscripten                             # the browser page's module
+  chromium nodejs                        # the page's tests
+)
 # googletest: its sources, built into the Windows build for the unit tests.
 win_pkgs=(g++-mingw-w64-i686 mingw-w64-i686-dev googletest wine wine32:i386 fonts-wine
           xvfb xdotool imagemagick fonts-ipafont-gothic)
 x86_64_pkgs=(wine64 g++-mingw-w64-x86-64 mingw-w64-x86-64-dev)
+fresh_root_pkgs=(debootstrap git)
 backports_list=/etc/apt/sources.list.d/wavelode-bookworm-backports.sources
 
 mode=windows
 case "${1:-}" in
+  --program) mode=program ;;
   --native-only) mode=native ;;
   --x86_64) mode=x86_64 ;;
+  --fresh-root) mode=fresh-root ;;
   "") ;;
-  *) echo "usage: $0 [--native-only | --x86_64]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--program | --native-only | --x86_64 | --fresh-root]" >&2; exit 2 ;;
 esac
 
 SUDO=""
@@ -49,18 +63,24 @@ qemu_from_backports() {
   have qemu-user && dpkg --compare-versions "$(dpkg-query -W -f='${Version}' qemu-user)" ge 1:8
 }
 
+# The suite comes from the same archive (and keyring) as the machine's own
+# Debian sources, so a machine behind its own mirror keeps using it.
 add_backports() {
   if grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then return 0; fi
-  echo "install-deps: adding the bookworm-backports suite ($backports_list)" >&2
-  $SUDO tee "$backports_list" >/dev/null <<'EOF'
-Types: deb
-URIs: http://deb.debian.org/debian
-Suites: bookworm-backports
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+  local archive uri keyring
+  archive=$("$(dirname "$0")/debian-archive.sh" bookworm) || return 1
+  uri=${archive%%$'\t'*} keyring=${archive#*$'\t'}
+  echo "install-deps: adding the bookworm-backports suite of $uri ($backports_list)" >&2
+  {
+    printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\n' "$uri"
+    if [ -n "$keyring" ]; then printf 'Signed-By: %s\n' "$keyring"; fi
+  } | $SUDO tee "$backports_list" >/dev/null
 }
 
+case $mode in
+  program) install "${program_pkgs[@]}"; exit 0 ;;
+  fresh-root) install "${fresh_root_pkgs[@]}"; exit 0 ;;
+esac
 install "${native_pkgs[@]}"
 # Debian's npm, unless the installed Node.js brings its own.
 command -v npm >/dev/null || install npm

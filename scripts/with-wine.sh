@@ -114,13 +114,29 @@ if [ "${1:-}" = "--way" ]; then
 fi
 describe_way >&2
 
-# A display number nobody uses.
+# A display number nobody uses. An X server also listens on an abstract
+# socket, shared by every root on the machine (a chroot does not see the
+# host's /tmp), so those are looked at too, and a server that still finds
+# its number taken is retried on the next.
+display_taken() {
+  [ -e "/tmp/.X$1-lock" ] || [ -e "/tmp/.X11-unix/X$1" ] ||
+    grep -qs "@/tmp/.X11-unix/X$1\$" /proc/net/unix
+}
 n=${WAVELODE_DISPLAY:-90}
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
-if [ ! -e "/tmp/.X11-unix/X$n" ]; then echo "with-wine: Xvfb :$n did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; fi
+for _ in 1 2 3 4 5; do
+  while display_taken "$n"; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X$n" ] || ! kill -0 "$xvfb_pid" 2>/dev/null && break
+    sleep 0.05
+  done
+  [ -e "/tmp/.X11-unix/X$n" ] && break
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+  n=$((n + 1))
+done
+if [ -z "$xvfb_pid" ] || [ ! -e "/tmp/.X11-unix/X$n" ]; then echo "with-wine: Xvfb :$n did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; fi
 
 export DISPLAY=":$n"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

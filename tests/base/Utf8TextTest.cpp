@@ -81,9 +81,18 @@ TEST(Utf8Text, TerminalSafeEscapesWhatATerminalWouldObey) {
     const char* name;
     std::string text;
     std::string shown;
+    Backslash backslash = Backslash::kDoubled;
   } cases[] = {
       {"plain", "rom.bin", "rom.bin"},
-      {"backslashes and spaces kept", "C:\\dumps\\my rom.bin", "C:\\dumps\\my rom.bin"},
+      {"backslash before an escape's letter doubled", "a\\n\\r\\t\\x\\u.bin",
+       "a\\\\n\\\\r\\\\t\\\\x\\\\u.bin"},
+      {"backslash before a backslash doubled", "a\\\\n", "a\\\\\\\\n"},
+      {"backslash before other characters and at the end kept", "a\\:b \\d\\", "a\\:b \\d\\"},
+      {"backslash before a byte shown escaped doubled", "a\\\x1B\\\xFF\\\xC2\x9B",
+       "a\\\\\\x1B\\\\\\xFF\\\\\\u009B"},
+      {"backslashes kept where they separate folders", "C:\\dumps\\my rom.bin",
+       "C:\\dumps\\my rom.bin", Backslash::kKept},
+      {"a newline kept apart from a backslash and n", "a\\\nb", "a\\\\\\nb"},
       {"non-ASCII kept", "\xE6\xB3\xA2\xE5\xBD\xA2.bin", "\xE6\xB3\xA2\xE5\xBD\xA2.bin"},
       {"newline", "a\nb.bin", "a\\nb.bin"},
       {"carriage return and tab", "a\rb\tc", "a\\rb\\tc"},
@@ -99,7 +108,7 @@ TEST(Utf8Text, TerminalSafeEscapesWhatATerminalWouldObey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(TerminalSafe(c.text), c.shown);
+    EXPECT_EQ(TerminalSafe(c.text, c.backslash), c.shown);
   }
 }
 

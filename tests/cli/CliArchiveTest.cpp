@@ -199,7 +199,7 @@ TEST(CliArchive, SaveExportAndShowReachAMemberWhoseNameHasAColon) {
       {"save by rank",
        {"save", "roms.zip:a\\:b.bin", "--rank", "2", "-o", "out.dat"},
        0,
-       "saved rank 2 of roms.zip:a\\:b.bin (offset 1024 (0x400), score 640) to out.dat as a raw "
+       "saved rank 2 of roms.zip:a\\:b.bin (offset 1024 (0x400), index 640) to out.dat as a raw "
        "dump, 256 bytes\n",
        "",
        "out.dat",

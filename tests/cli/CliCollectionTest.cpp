@@ -48,21 +48,31 @@ TEST(CliCollection, FolderScanGoesOnPastAnUnreadableFile) {
     std::vector<std::string> args;
     std::string out;
   };
-  std::string tableLines;
+  std::string tableLines, nullTableLines;
   for (int i = 0; i < 3; ++i) {
     const Candidate& c = table->entries[i];
     std::ostringstream hex;
     hex << std::uppercase << std::hex << c.position;
-    tableLines += d + "/sub/sets.bin\t" + std::to_string(i + 1) + "\t" +
-                  std::to_string(c.position) + "\t0x" + hex.str() + "\t" + std::to_string(c.score) +
-                  "\n";
+    const std::string rest = std::to_string(i + 1) + "\t" + std::to_string(c.position) + "\t0x" +
+                             hex.str() + "\t" + std::to_string(c.score) + "\n";
+    tableLines += d + "/sub/sets.bin\t" + rest;
+    nullTableLines += d + "/sub/sets.bin" + '\0' + rest;
   }
+  // As grep does, the report of several files leaves out those without a set.
+  const CliRun alone = RunCli({"scan", d + "/sub/sets.bin"});
+  ASSERT_EQ(alone.exitStatus, 0) << alone.err;
+  ASSERT_EQ(alone.out.rfind(d + "/sub/sets.bin: 4000 bytes, 3 candidates (distinct: ", 0), 0u);
   const FolderCase cases[] = {
       {{"scan", "-r", "--table", d}, tableLines},
+      {{"scan", "-r", "--table", "-0", d}, nullTableLines},
       {{"scan", "--files-with-sets", "--recursive", d}, d + "/sub/sets.bin\n"},
+      {{"scan", "-lr0", d}, d + "/sub/sets.bin" + '\0'},
+      {{"scan", "-r", d}, alone.out},
+      {{"scan", "-r", "-v", d},
+       d + "/a-plain.bin: 700 bytes, 0 candidates (distinct: 0 accepted, 0 kept)\n\n" + alone.out},
   };
   for (const FolderCase& c : cases) {
-    SCOPED_TRACE(c.args[1]);
+    SCOPED_TRACE(c.args[1] + " " + c.args[2]);
     const CliRun run = RunCli(c.args, Unprivileged());
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, c.out);
@@ -101,7 +111,7 @@ TEST(CliCollection, StandardInputReadsAsTheSameBytesInAFile) {
   const std::string dump = (dir.Path() / "organ.dat").string();
   const CliRun saved = RunCli({"save", "-", "--offset", "0x929", "-o", dump}, piped);
   EXPECT_EQ(saved.exitStatus, 0) << saved.err;
-  EXPECT_EQ(saved.out, "saved the block of (standard input) (offset 2345 (0x929), score 732) to " +
+  EXPECT_EQ(saved.out, "saved the block of (standard input) (offset 2345 (0x929), index 732) to " +
                            dump + " as a raw dump, 256 bytes\n");
   EXPECT_TRUE(ReadBytes(dump) == Bytes(bytes.begin() + 2345, bytes.begin() + 2345 + 256));
 }
@@ -137,7 +147,7 @@ TEST(CliCollection, SeveralSavesFromOneSearchNeverOverwrite) {
   };
   auto line = [&](int rank, const Candidate& c, const std::string& name, bool bank) {
     return "saved rank " + std::to_string(rank) + " of " + source + " (offset " +
-           std::to_string(c.position) + " (" + Hex(c.position) + "), score " +
+           std::to_string(c.position) + " (" + Hex(c.position) + "), index " +
            std::to_string(c.score) + ") to " + o + "/" + name +
            (bank ? " as a preset bank, 3484 bytes\n" : " as a raw dump, 256 bytes\n");
   };

@@ -94,7 +94,7 @@ TEST_P(CliEdge, ExitStatusMessagesAndNothingElseChanged) {
 // The confirmation of a save of the example's best candidate to `target`.
 std::string SavedLine(const fs::path& target, const char* as) {
   return "saved rank 1 of " + (SourceDir() / "examples/example.bin").string() +
-         " (offset 2345 (0x929), score 732) to " + target.string() + " as " + as + "\n";
+         " (offset 2345 (0x929), index 732) to " + target.string() + " as " + as + "\n";
 }
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
@@ -182,6 +182,14 @@ const EdgeCase kCases[] = {
                     "wavelode-cli: " + fifo.string() +
                         ": cannot write: it is a FIFO, not a regular file; nothing was written\n",
                     {"f.fxb"}};
+     }},
+    {"SaveIntoAMissingFolderSaysSoOnce",
+     [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
+       const std::string missing = (dir / "nodir").string();
+       *run = RunCli({"save", (SourceDir() / "examples/example.bin").string(), "-d", missing,
+                      "--rank", "1,2,3"});
+       *expected = {
+           2, "", "wavelode-cli: " + missing + ": cannot write: No such file or directory\n", {}};
      }},
     {"Row2ReadErrorAtTheStartIsAnError",
      [](const fs::path&, CliRun* run, Expected* expected, std::string*) {
@@ -288,7 +296,7 @@ const EdgeCase kCases[] = {
        const std::string name = file.string();
        const std::string head = name + ": 600000 bytes, 1 candidate (distinct: ";
        EXPECT_EQ(run->out.substr(0, head.size()), head);
-       EXPECT_NE(run->out.find(" kept)\n\nrank 1: offset 1000 (0x3E8), score "), std::string::npos)
+       EXPECT_NE(run->out.find(" kept)\n\nrank 1: offset 1000 (0x3E8), index "), std::string::npos)
            << run->out;
        *expected = {0, run->out, "", {"shrinks.bin"}};
        expected->err = "wavelode-cli: " + name +
@@ -297,14 +305,16 @@ const EdgeCase kCases[] = {
      }},
     {"Row8NamesWithControlCharactersEscaped",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
-       const std::string odd = "a\nb\x1B[2J.bin";
+       // A backslash is doubled, so that "\\n" in a name is no newline.
+       const std::string odd = "a\nb\\n\x1B[2J.bin";
        std::ofstream(dir / odd) << "x";
        *run = RunCli(
-           {"scan", (dir / odd).string(), (dir / ("gone\r" + std::string(".bin"))).string()});
+           {"scan", "-v", (dir / odd).string(), (dir / ("gone\r" + std::string(".bin"))).string()});
        run->err = WithoutTime(run->err);
        *expected = {2,
                     dir.string() +
-                        "/a\\nb\\x1B[2J.bin: 1 byte, 0 candidates (distinct: 0 accepted, 0 kept)\n",
+                        "/a\\nb\\\\n\\x1B[2J.bin: 1 byte, 0 candidates (distinct: 0 accepted, 0 "
+                        "kept)\n",
                     "wavelode-cli: " + dir.string() +
                         "/gone\\r.bin: No such file or directory\n"
                         "scanned 2 files: 0 with sets, 1 with errors; 1 byte in T s\n",

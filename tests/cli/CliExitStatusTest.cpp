@@ -31,10 +31,15 @@ struct ExitCase {
   int exitStatus;
 };
 
-const char kTryHelp[] = "Try 'wavelode-cli --help'";
-
+// A wrong line of a command points to that command's help; any other to the overview.
 Invocation Usage(std::vector<std::string> args) {
-  return {std::move(args), {kTryHelp}, {}};
+  const bool command =
+      !args.empty() && (args[0] == "scan" || args[0] == "save" || args[0] == "export" ||
+                        args[0] == "show" || args[0] == "listen");
+  std::string tryHelp = command
+                            ? "\nTry 'wavelode-cli help " + args[0] + "' for more information.\n"
+                            : "\nTry 'wavelode-cli --help' for more information.\n";
+  return {std::move(args), {tryHelp}, {}};
 }
 
 const std::vector<ExitCase>& Cases() {

@@ -108,7 +108,7 @@ TEST(CliExport, RefusesWhatItCannotWriteAndLeavesNothing) {
        2,
        "wavelode-cli: unknown format 'mp3' (expected one of: fxb, dat, fuw, dmw, wt, wav, "
        "wav2048)\n"
-       "Try 'wavelode-cli --help' for more information.\n"},
+       "Try 'wavelode-cli help export' for more information.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,8 +29,13 @@ TEST(CliParse, WrongLinesGiveTheirExactMessage) {
       {{"scan"}, "scan needs at least one file (or a folder with -r, or - for standard input)"},
       {{"scan", "--recursve", "x"}, "unknown option '--recursve' (did you mean '--recursive'?)"},
       {{"scan", "--min-scor=300", "x"},
-       "unknown option '--min-scor=300' (did you mean '--min-score'?)"},
+       "unknown option '--min-scor=300' (did you mean '--min-index'?)"},
+      {{"scan", "--min-idex=300", "x"},
+       "unknown option '--min-idex=300' (did you mean '--min-index'?)"},
       {{"scan", "--bogus", "x"}, "unknown option '--bogus'"},
+      {{"scan", "-0", "x"}, "--null applies to the names that -l and --table print"},
+      {{"scan", "--json", "--null", "x"}, "--null applies to the names that -l and --table print"},
+      {{"save", "-v", "x"}, "option -v belongs to scan, not save"},
       {{"scan", "-q", "x"}, "unknown option '-q'"},
       {{"scan", "--rank", "1", "x"},
        "option --rank belongs to save, export, show and listen, not scan"},
@@ -72,7 +77,7 @@ TEST(CliParse, WrongLinesGiveTheirExactMessage) {
       {{"save", "x", "--offset", "10", "--rank", "2", "-o", "a"},
        "--offset takes the block at that offset: it cannot be combined with --rank or --all"},
       {{"save", "x", "--offset", "10", "--window", "-o", "a"},
-       "--offset takes the block at that offset without searching: --window, --min-score and "
+       "--offset takes the block at that offset without searching: --window, --min-index and "
        "--limit do not apply"},
       {{"save", "x", "--bank", "-o", "a.dat"},
        "--bank applies to --directory: with --output the name's extension chooses the format"},
@@ -94,7 +99,7 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
     return ParseCommandLine(std::vector<NativeArg>(args.begin(), args.end()));
   };
 
-  const CliRequest scan = parse({"scan", "-lr", "a", "--min-score=300", "--limit", "0", "--layout",
+  const CliRequest scan = parse({"scan", "-lr", "a", "--min-index=300", "--limit", "0", "--layout",
                                  "packed-hi", "-", "--", "-b"});
   ASSERT_EQ(scan.command, CliCommand::kScan) << scan.error;
   EXPECT_EQ(scan.output, ScanOutput::kFilesWithSets);
@@ -111,14 +116,23 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
   EXPECT_EQ(defaults.listing.minScore, 200);
   EXPECT_EQ(defaults.listing.limit, 99);
   // Packed, any data passes the tests: the lowest index listed is higher
-  // unless --min-score says otherwise, in every command that lists.
+  // unless --min-index says otherwise, in every command that lists.
   EXPECT_EQ(parse({"scan", "a", "--layout", "packed-lo"}).listing.minScore, 400);
   EXPECT_EQ(parse({"save", "a", "--layout=packed-hi", "-o", "x.dat"}).listing.minScore, 400);
-  EXPECT_EQ(parse({"scan", "a", "--min-score", "200", "--layout", "packed-lo"}).listing.minScore,
+  EXPECT_EQ(parse({"scan", "a", "--min-index", "200", "--layout", "packed-lo"}).listing.minScore,
             200);
   EXPECT_EQ(parse({"scan", "a", "--layout", "byte"}).listing.minScore, 200);
   EXPECT_FALSE(defaults.recursive);
   EXPECT_FALSE(defaults.raw);
+  EXPECT_FALSE(defaults.verbose);
+  EXPECT_FALSE(defaults.nullEnded);
+
+  const CliRequest verbose = parse({"scan", "-l0v", "a", "--min-score", "400"});
+  ASSERT_EQ(verbose.command, CliCommand::kScan) << verbose.error;
+  EXPECT_TRUE(verbose.verbose);
+  EXPECT_TRUE(verbose.nullEnded);
+  EXPECT_EQ(verbose.listing.minScore, 400);  // the option's earlier name
+  EXPECT_TRUE(parse({"scan", "--table", "--null", "--verbose", "a"}).nullEnded);
   EXPECT_TRUE(parse({"show", "a.zip", "--raw"}).raw);
 
   // In save, -r is still --rank, as before scan had folders.
@@ -139,6 +153,10 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
   EXPECT_EQ(parse({"scan", "x", "--help"}).helpTopic, "scan");
   EXPECT_EQ(parse({"help", "save"}).helpTopic, "save");
   EXPECT_EQ(parse({"help"}).helpTopic, "");
+  // A wrong line names its command, whose help lists the options.
+  EXPECT_EQ(parse({"save", "a"}).helpTopic, "save");
+  EXPECT_EQ(parse({"scan", "-q", "a"}).helpTopic, "scan");
+  EXPECT_EQ(parse({"frobnicate", "a"}).helpTopic, "");
   EXPECT_EQ(parse({"save", "--version"}).command, CliCommand::kVersion);
 }
 
@@ -150,7 +168,7 @@ TEST(CliParse, CommandHelpExplainsTheListAndShowsExamples) {
   for (const std::string* page : {&scan, &save}) {
     EXPECT_NE(
         page->find(
-            "A block whose index is 200 or more is accepted; the\n  index threshold --min-score"),
+            "A block whose index is 200 or more is accepted; the\n  index threshold --min-index"),
         std::string::npos);
     EXPECT_NE(page->find("cut to the limit (--limit)"), std::string::npos);
     EXPECT_NE(page->find("  The list holds the sets that do not overlap and explain the most wave\n"
@@ -158,8 +176,8 @@ TEST(CliParse, CommandHelpExplainsTheListAndShowsExamples) {
                          "  one whose indices less 199 add up to the most"),
               std::string::npos);
     EXPECT_NE(page->find("See --window for every\n  block."), std::string::npos);
-    EXPECT_NE(page->find("reached 400 (398 at\n  most). Packed, only sets of index 400 or more "
-                         "are listed unless\n  --min-score says otherwise"),
+    EXPECT_NE(page->find("reached 400\n  (398 at most). Packed, only sets of index 400 or more "
+                         "are listed\n  unless --min-index says otherwise"),
               std::string::npos);
     EXPECT_NE(page->find("--window lists what the Windows program lists instead"),
               std::string::npos);
@@ -169,7 +187,7 @@ TEST(CliParse, CommandHelpExplainsTheListAndShowsExamples) {
       scan.find("\n  -r, --recursive       search the files in folders, and in their folders\n"),
       std::string::npos);
   EXPECT_NE(
-      scan.find("\n      --min-score S     list only sets whose index is S or more (S >= 200;\n"
+      scan.find("\n      --min-index S     list only sets whose index is S or more (S >= 200;\n"
                 "                        default 200, and 400 in a packed layout)\n"),
       std::string::npos);
   EXPECT_EQ(scan.find("--offset"), std::string::npos);

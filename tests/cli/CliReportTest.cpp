@@ -204,7 +204,7 @@ TEST(CliScanReport, TextReportsEveryReadableFileInOrder) {
   ASSERT_EQ(table->count, 2);
   const Candidate& best = table->entries[0];
 
-  const CliRun run = RunCli({"scan", plainPath, "/nonexistent.bin", twoPath});
+  const CliRun run = RunCli({"scan", "-v", plainPath, "/nonexistent.bin", twoPath});
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.err.rfind("wavelode-cli: /nonexistent.bin: No such file or directory\nscanned 3 "
                           "files: 1 with sets, 1 with "
@@ -218,7 +218,7 @@ TEST(CliScanReport, TextReportsEveryReadableFileInOrder) {
   std::string expectedStart =
       plainPath + ": 500 bytes, 0 candidates (distinct: 0 accepted, 0 kept)\n\n" + twoPath +
       ": 3000 bytes, 2 candidates (distinct: 2 accepted, 2 kept)\n\nrank 1: offset " +
-      std::to_string(best.position) + " (0x" + hex.str() + "), score " +
+      std::to_string(best.position) + " (0x" + hex.str() + "), index " +
       std::to_string(best.score) + "\nNo.1: ";
   EXPECT_EQ(run.out.substr(0, expectedStart.size()), expectedStart);
   EXPECT_NE(run.out.find("\nrank 2: offset "), std::string::npos);

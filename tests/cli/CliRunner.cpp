@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "tests/support/ChildProcess.h"
 
@@ -19,6 +21,49 @@ namespace {
 
 // Reported by the child when it could not start the program at all.
 constexpr int kExecFailed = 127;
+
+// The build tree may lie where the unprivileged user cannot go (root's home
+// is mode 700), so that user runs a copy in a world-reachable folder, made
+// once per test program and removed when it ends.
+class ReachableCopy {
+ public:
+  ReachableCopy() {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "wavelode-cli-copy.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    folder_ = pattern;
+    std::error_code error;
+    fs::permissions(folder_,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    error);
+    const fs::path copy = folder_ / "wavelode-cli";
+    if (!error && fs::copy_file(WAVELODE_CLI_PATH, copy, error) && !error) {
+      fs::permissions(copy,
+                      fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec,
+                      error);
+      if (!error) path_ = copy.string();
+    }
+  }
+  ~ReachableCopy() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+  // Empty when the copy could not be made: the run then reports the failed exec.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::string path_;
+};
+
+const std::string& ProgramFor(const CliRunOptions& options) {
+  static const std::string kBuilt = WAVELODE_CLI_PATH;
+  if (!options.asUnprivilegedUser) return kBuilt;
+  static const ReachableCopy copy;
+  return copy.Path().empty() ? kBuilt : copy.Path();
+}
 
 CliRun Run(const std::string& program, bool searchPath, const std::vector<std::string>& args,
            const CliRunOptions& options) {
@@ -114,7 +159,7 @@ CliRun Run(const std::string& program, bool searchPath, const std::vector<std::s
 }  // namespace
 
 CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options) {
-  return Run(WAVELODE_CLI_PATH, /*searchPath=*/false, args, options);
+  return Run(ProgramFor(options), /*searchPath=*/false, args, options);
 }
 
 CliRun RunProgram(const std::string& program, const std::vector<std::string>& args,

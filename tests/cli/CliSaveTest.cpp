@@ -75,7 +75,7 @@ TEST(CliSave, SavedDumpScansAsTheSameCandidate) {
   EXPECT_EQ(scan.exitStatus, 0);
   EXPECT_EQ(scan.out.rfind(dump +
                                ": 256 bytes, 1 candidate (distinct: 1 accepted, 1 kept)\n\nrank 1: "
-                               "offset 0 (0x0), score " +
+                               "offset 0 (0x0), index " +
                                std::to_string(bestScore) + "\n",
                            0),
             0u)

@@ -58,7 +58,7 @@ TEST(CliText, SummarySaysHowTheListWasMade) {
        "distinct: 4 accepted, 4 kept"},
       {"distinct, filtered and cut", Listing({}, 20229, 42, 30, 3),
        Options(ListingMode::kDistinct, WaveLayout::kByte, 330, 9),
-       "distinct: 20229 accepted, 42 kept, 30 under --min-score 330, 3 more past --limit 9"},
+       "distinct: 20229 accepted, 42 kept, 30 under --min-index 330, 3 more past --limit 9"},
       {"packed layout", Listing({}, 39, 4),
        Options(ListingMode::kDistinct, WaveLayout::kPackedLowFirst),
        "distinct, packed-lo: 39 accepted, 4 kept"},

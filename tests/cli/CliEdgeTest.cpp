@@ -188,8 +188,13 @@ const EdgeCase kCases[] = {
        const std::string missing = (dir / "nodir").string();
        *run = RunCli({"save", (SourceDir() / "examples/example.bin").string(), "-d", missing,
                       "--rank", "1,2,3"});
-       *expected = {
-           2, "", "wavelode-cli: " + missing + ": cannot write: No such file or directory\n", {}};
+       *expected = {2,
+                    "",
+                    "wavelode-cli: " + missing +
+                        "/example.bin-0x929.dat: cannot write: cannot create a temporary file in "
+                        "the folder " +
+                        missing + ": No such file or directory; nothing was written\n",
+                    {}};
      }},
     {"Row2ReadErrorAtTheStartIsAnError",
      [](const fs::path&, CliRun* run, Expected* expected, std::string*) {

@@ -181,7 +181,7 @@ TEST(CliScanReport, PackedLayoutsListFromTheirOwnThreshold) {
        {"scan", "--layout", "packed-hi", randomPath},
        1,
        randomPath + ": 4000 bytes, 0 candidates (distinct, packed-hi: 3873 accepted, 30 kept, 30 "
-                    "under --min-score 400)\n"},
+                    "under --min-index 400)\n"},
       {"random bytes, packed-lo, from index 200",
        {"scan", "--layout", "packed-lo", "--min-score", "200", randomPath},
        0,

@@ -123,7 +123,7 @@ TEST(CliRepair, UndoesKilledSavesAndSaysHowMany) {
        2,
        "",
        "wavelode-cli: repair needs exactly one folder and takes no options\n"
-       "Try 'wavelode-cli --help' for more information.\n",
+       "Try 'wavelode-cli help repair' for more information.\n",
        {temp, ".x.fxb.wavelode-journal", "x.fxb"}},
   };
   for (const RepairCliCase& c : cases) {

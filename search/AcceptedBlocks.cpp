@@ -14,23 +14,6 @@ namespace {
 // task; larger slices gain little once each read is this long.
 constexpr std::int64_t kEveryBlockSliceOffsets = 128 * 1024;
 
-// The walk shows the offsets it has reached; they become bytes read, never
-// going back.
-class PositionsAsBytesRead : public SearchProgress {
- public:
-  explicit PositionsAsBytesRead(ReadProgress* progress) : progress_(progress) {}
-  void ShowPosition(std::int32_t position) override {
-    if (progress_ && position > furthest_) {
-      furthest_ = position;
-      progress_->BytesRead(position);
-    }
-  }
-
- private:
-  ReadProgress* progress_;
-  std::int64_t furthest_ = 0;
-};
-
 }  // namespace
 
 SearchOptions EveryBlockOptions(TaskRunner* runner, SearchWorkspace* workspace) {

@@ -43,6 +43,23 @@ class ReadProgress {
   virtual void BytesRead(std::int64_t bytes) = 0;
 };
 
+// The walk's positions told as bytes read: the walk shows the offsets it has
+// reached, on the calling thread, and bytes read never go back.
+class PositionsAsBytesRead : public SearchProgress {
+ public:
+  explicit PositionsAsBytesRead(ReadProgress* progress) : progress_(progress) {}
+  void ShowPosition(std::int32_t position) override {
+    if (progress_ && position > furthest_) {
+      furthest_ = position;
+      progress_->BytesRead(position);
+    }
+  }
+
+ private:
+  ReadProgress* progress_;
+  std::int64_t furthest_ = 0;
+};
+
 // The walk's options for a sink that may take every block: slices small
 // enough that one in which every offset is accepted holds little, one task
 // (on the calling thread) unless `runner` has more workers, and `workspace`

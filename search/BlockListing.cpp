@@ -12,26 +12,6 @@
 #include "search/WaveSearch.h"
 
 namespace wavelode {
-namespace {
-
-// The window's search shows positions on the calling thread, after each
-// slice merged in order and at its end; they become bytes read, never going back.
-class PositionsAsBytesRead : public SearchProgress {
- public:
-  explicit PositionsAsBytesRead(ReadProgress* progress) : progress_(progress) {}
-  void ShowPosition(std::int32_t position) override {
-    if (progress_ && position > furthest_) {
-      furthest_ = position;
-      progress_->BytesRead(position);
-    }
-  }
-
- private:
-  ReadProgress* progress_;
-  std::int64_t furthest_ = 0;
-};
-
-}  // namespace
 
 BlockListing ListWalked(const ListingOptions& options, const AcceptedWalk& walk) {
   RankedBlocks ranked(options.minScore, options.limit);

@@ -42,7 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case CliCommand::kHelp:
       Require(request.helpTopic.empty() || request.helpTopic == "scan" ||
               request.helpTopic == "save" || request.helpTopic == "export" ||
-              request.helpTopic == "show" || request.helpTopic == "listen");
+              request.helpTopic == "show" || request.helpTopic == "listen" ||
+              request.helpTopic == "repair");
+      break;
+    case CliCommand::kRepair:
+      // One folder, and nothing else of a command's.
+      Require(request.inputs.size() == 1 && request.outputFile.empty() &&
+              request.outputDirectory.empty());
       break;
     case CliCommand::kVersion:
       break;

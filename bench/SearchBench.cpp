@@ -228,17 +228,21 @@ int SearchOnly(const char* path) {
   return 0;
 }
 
-// Peak resident memory, in MB, of a fresh process (this program run again)
-// that opens the file and runs the fast search on one thread.
-double PeakMemory(const std::filesystem::path& path) {
-  const std::string command =
-      "/proc/" + std::to_string(getpid()) + "/exe " + kPeakOption + " '" + path.string() + "'";
+// Peak resident memory, in MB, of a fresh process: this program run again
+// with `arguments`, which make it print its peak in kB.
+double PeakMemoryOfRun(const std::string& arguments) {
+  const std::string command = "/proc/" + std::to_string(getpid()) + "/exe " + arguments;
   FILE* child = popen(command.c_str(), "r");
   if (!child) return -1;
   long kilobytes = -1;
   if (std::fscanf(child, "%ld", &kilobytes) != 1) kilobytes = -1;
   pclose(child);
   return kilobytes * 1024.0 / kMB;
+}
+
+// ... that opens the file and runs the fast search on one thread.
+double PeakMemory(const std::filesystem::path& path) {
+  return PeakMemoryOfRun(std::string(kPeakOption) + " '" + path.string() + "'");
 }
 
 bool SameTables(const CandidateTable& a, const CandidateTable& b) {
@@ -342,14 +346,7 @@ int ListOnly(const char* kindName, const char* path) {
 }
 
 double ListPeakMemory(const char* kind, const std::filesystem::path& path) {
-  const std::string command = "/proc/" + std::to_string(getpid()) + "/exe " + kListPeakOption +
-                              " '" + kind + "' '" + path.string() + "'";
-  FILE* child = popen(command.c_str(), "r");
-  if (!child) return -1;
-  long kilobytes = -1;
-  if (std::fscanf(child, "%ld", &kilobytes) != 1) kilobytes = -1;
-  pclose(child);
-  return kilobytes * 1024.0 / kMB;
+  return PeakMemoryOfRun(std::string(kListPeakOption) + " '" + kind + "' '" + path.string() + "'");
 }
 
 // One corpus's rows of the listings table.

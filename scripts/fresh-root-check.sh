@@ -54,7 +54,9 @@ echo "fresh-root: debootstrap bookworm (minbase) from $uri into $root (log: $log
 start=$SECONDS
 options=(--variant=minbase)
 [ -n "$keyring" ] && options+=(--keyring="$keyring")
-[[ $uri == https:* ]] && options+=(--include=ca-certificates)
+# ca-certificates always: the machine's own extra authorities (a proxy's, say)
+# are carried into the root below, as its package sources are.
+options+=(--include=ca-certificates)
 if ! debootstrap "${options[@]}" bookworm "$root" "$uri" >"$log" 2>&1; then
   tail -20 "$log" >&2
   echo "fresh-root: debootstrap failed" >&2
@@ -62,6 +64,20 @@ if ! debootstrap "${options[@]}" bookworm "$root" "$uri" >"$log" 2>&1; then
 fi
 echo "fresh-root: root made in $(elapsed $((SECONDS - start)))" >&2
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# What a machine of this kind is set up with for the network: the extra
+# certificate authorities it trusts and npm's settings (registry, cafile).
+# Without them the npm registry may not be reachable from the root at all.
+local_cas=(/usr/local/share/ca-certificates/*.crt)
+if [ -e "${local_cas[0]}" ]; then
+  cp "${local_cas[@]}" "$root/usr/local/share/ca-certificates/"
+  chroot "$root" update-ca-certificates >>"$log" 2>&1
+fi
+for npmrc in /etc/npmrc /usr/etc/npmrc; do
+  if [ -f "$npmrc" ]; then
+    mkdir -p "$root${npmrc%/*}"
+    cp "$npmrc" "$root$npmrc"
+  fi
+done
 
 mount -t proc proc "$root/proc" && mounted+=("$root/proc")
 mount --rbind /sys "$root/sys" && mount --make-rslave "$root/sys" && mounted+=("$root/sys")

@@ -2,7 +2,12 @@
 // unreadable file among them), standard input against the same file, several
 // saves from one search with name collisions, and a save by offset refused.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -13,7 +18,9 @@
 #include "export/BankWriter.h"
 #include "export/ByteSink.h"
 #include "cli/HtmlCatalog.h"
+#include "cli/JsonReport.h"
 #include "export/DumpWriter.h"
+#include "files/SystemErrorText.h"
 #include "tests/cli/CliFixtures.h"
 #include "tests/cli/CliRunner.h"
 
@@ -26,12 +33,48 @@ Bytes ThreeSets() {
                     {{700, RotatedRamps(3)}, {1500, RotatedRamps(4)}, {2600, RotatedRamps(5)}});
 }
 
-CliRunOptions Unprivileged() {
-  // Root reads anything, so the command runs as an ordinary user then.
-  CliRunOptions options;
-  options.asUnprivilegedUser = geteuid() == 0;
-  return options;
-}
+// Keeps a file from the program while it lives: on POSIX no read permission
+// (and the program runs as an ordinary user, since root reads anything); on
+// Windows a handle open on it that shares nothing.
+class UnreadableFile {
+ public:
+  explicit UnreadableFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+    handle_ = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << GetLastError();
+#else
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+#endif
+  }
+  ~UnreadableFile() {
+#ifdef _WIN32
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+#endif
+  }
+  UnreadableFile(const UnreadableFile&) = delete;
+  UnreadableFile& operator=(const UnreadableFile&) = delete;
+
+  // How the program runs to meet it, and the system's reason it gives.
+  CliRunOptions Options() const {
+    CliRunOptions options;
+#ifndef _WIN32
+    options.asUnprivilegedUser = geteuid() == 0;
+#endif
+    return options;
+  }
+  static std::string Reason() {
+#ifdef _WIN32
+    return SystemErrorText(ERROR_SHARING_VIOLATION);
+#else
+    return "Permission denied";
+#endif
+  }
+
+ private:
+#ifdef _WIN32
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+#endif
+};
 
 TEST(CliCollection, FolderScanGoesOnPastAnUnreadableFile) {
   TempDir dir;
@@ -39,8 +82,10 @@ TEST(CliCollection, FolderScanGoesOnPastAnUnreadableFile) {
   std::filesystem::create_directory(dir.Path() / "sub");
   dir.Write("sub/sets.bin", ThreeSets());
   dir.Write("a-plain.bin", OrdinaryBytes(700));
-  const std::string secret = dir.Write("b-secret.bin", ThreeSets()).string();
-  std::filesystem::permissions(secret, std::filesystem::perms::none);
+  const std::filesystem::path secretPath = dir.Write("b-secret.bin", ThreeSets());
+  const std::string secret = Shown(secretPath);
+  const UnreadableFile unreadable(secretPath);
+  const std::string sets = Shown(dir.Path() / "sub" / "sets.bin");
   const auto table = SearchBytes(ThreeSets());
   ASSERT_EQ(table->count, 3);
 
@@ -55,30 +100,30 @@ TEST(CliCollection, FolderScanGoesOnPastAnUnreadableFile) {
     hex << std::uppercase << std::hex << c.position;
     const std::string rest = std::to_string(i + 1) + "\t" + std::to_string(c.position) + "\t0x" +
                              hex.str() + "\t" + std::to_string(c.score) + "\n";
-    tableLines += d + "/sub/sets.bin\t" + rest;
-    nullTableLines += d + "/sub/sets.bin" + '\0' + rest;
+    tableLines += sets + "\t" + rest;
+    nullTableLines += sets + '\0' + rest;
   }
   // As grep does, the report of several files leaves out those without a set.
-  const CliRun alone = RunCli({"scan", d + "/sub/sets.bin"});
+  const CliRun alone = RunCli({"scan", sets});
   ASSERT_EQ(alone.exitStatus, 0) << alone.err;
-  ASSERT_EQ(alone.out.rfind(d + "/sub/sets.bin: 4000 bytes, 3 candidates (distinct: ", 0), 0u);
+  ASSERT_EQ(alone.out.rfind(sets + ": 4000 bytes, 3 candidates (distinct: ", 0), 0u);
   const FolderCase cases[] = {
       {{"scan", "-r", "--table", d}, tableLines},
       {{"scan", "-r", "--table", "-0", d}, nullTableLines},
-      {{"scan", "--files-with-sets", "--recursive", d}, d + "/sub/sets.bin\n"},
-      {{"scan", "-lr0", d}, d + "/sub/sets.bin" + '\0'},
+      {{"scan", "--files-with-sets", "--recursive", d}, sets + "\n"},
+      {{"scan", "-lr0", d}, sets + '\0'},
       {{"scan", "-r", d}, alone.out},
       {{"scan", "-r", "-v", d},
-       d + "/a-plain.bin: 700 bytes, 0 candidates (distinct: 0 accepted, 0 kept)\n\n" + alone.out},
+       Shown(dir.Path() / "a-plain.bin") +
+           ": 700 bytes, 0 candidates (distinct: 0 accepted, 0 kept)\n\n" + alone.out},
   };
   for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.args[1] + " " + c.args[2]);
-    const CliRun run = RunCli(c.args, Unprivileged());
+    const CliRun run = RunCli(c.args, unreadable.Options());
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, c.out);
-    const std::string errStart = "wavelode-cli: " + secret +
-                                 ": Permission denied\nscanned 3 files: 1 with sets, 1 "
-                                 "with errors; 4700 bytes in ";
+    const std::string errStart = "wavelode-cli: " + secret + ": " + UnreadableFile::Reason() +
+                                 "\nscanned 3 files: 1 with sets, 1 with errors; 4700 bytes in ";
     EXPECT_EQ(run.err.rfind(errStart, 0), 0u) << run.err;
     EXPECT_EQ(run.err.substr(run.err.size() - 3), " s\n") << run.err;
   }
@@ -98,7 +143,7 @@ TEST(CliCollection, StandardInputReadsAsTheSameBytesInAFile) {
     EXPECT_EQ(fromPipe.exitStatus, 0) << fromPipe.err;
     EXPECT_EQ(fromPipe.err, "");
     std::string expected = fromFile.out;
-    const std::string shownName = std::string(form) == "--json" ? "\"" + path + "\"" : path;
+    const std::string shownName = std::string(form) == "--json" ? JsonString(path) : path;
     const std::string stdinName =
         std::string(form) == "--json" ? "\"(standard input)\"" : "(standard input)";
     for (std::size_t at = expected.find(shownName); at != std::string::npos;
@@ -148,7 +193,7 @@ TEST(CliCollection, SeveralSavesFromOneSearchNeverOverwrite) {
   auto line = [&](int rank, const Candidate& c, const std::string& name, bool bank) {
     return "saved rank " + std::to_string(rank) + " of " + source + " (offset " +
            std::to_string(c.position) + " (" + Hex(c.position) + "), index " +
-           std::to_string(c.score) + ") to " + o + "/" + name +
+           std::to_string(c.score) + ") to " + Shown(out / name) +
            (bank ? " as a preset bank, 3484 bytes\n" : " as a raw dump, 256 bytes\n");
   };
   const std::string firstName = "src.bin-" + Hex(first.position);

@@ -6,18 +6,20 @@
 // status, the exact output on both streams, and that nothing else changed.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -32,28 +34,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A source with two candidates, one in each of the first two read windows
-// of the search (512 KiB of offsets each), so that reads after the first
-// matter.
-Bytes TwoWindowSource() {
-  return WithBlocks(600000, {{1000, RotatedRamps(3)}, {550000, RotatedRamps(4)}});
-}
-
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Runs `script` under bash with $1 the CLI and $2 the scratch folder.
-CliRun Bash(const std::string& script, const fs::path& dir) {
-  return RunProgram("bash", {"-c", script, "bash", WAVELODE_CLI_PATH, dir.string()});
-}
-
-bool HaveStrace() {
-  return RunProgram("strace", {"-V"}).exitStatus == 0;
 }
 
 // What a case prepared, ran and expects.
@@ -76,25 +62,83 @@ void PrintTo(const EdgeCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class CliEdge : public ::testing::TestWithParam<EdgeCase> {};
+class CliEdge : public ::testing::TestWithParam<EdgeCase> {
+ protected:
+  void RunCase() {
+    TempDir dir;
+    CliRun run;
+    Expected expected;
+    std::string skip;
+    GetParam().body(dir.Path(), &run, &expected, &skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    EXPECT_EQ(run.exitStatus, expected.exitStatus) << run.err;
+    EXPECT_EQ(run.out, expected.out);
+    EXPECT_EQ(run.err, expected.err);
+    EXPECT_EQ(Names(dir.Path()), expected.names);
+  }
+};
 
 TEST_P(CliEdge, ExitStatusMessagesAndNothingElseChanged) {
-  TempDir dir;
-  CliRun run;
-  Expected expected;
-  std::string skip;
-  GetParam().body(dir.Path(), &run, &expected, &skip);
-  if (!skip.empty()) GTEST_SKIP() << skip;
-  EXPECT_EQ(run.exitStatus, expected.exitStatus) << run.err;
-  EXPECT_EQ(run.out, expected.out);
-  EXPECT_EQ(run.err, expected.err);
-  EXPECT_EQ(Names(dir.Path()), expected.names);
+  RunCase();
 }
 
 // The confirmation of a save of the example's best candidate to `target`.
 std::string SavedLine(const fs::path& target, const char* as) {
   return "saved rank 1 of " + (SourceDir() / "examples/example.bin").string() +
          " (offset 2345 (0x929), index 732) to " + target.string() + " as " + as + "\n";
+}
+
+const EdgeCase kCases[] = {
+    {"SaveIntoAMissingFolderSaysSoOnce",
+     [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
+       const std::string missing = Shown(dir / "nodir");
+       *run = RunCli({"save", (SourceDir() / "examples/example.bin").string(), "-d", missing,
+                      "--rank", "1,2,3"});
+       *expected = {2,
+                    "",
+                    "wavelode-cli: " + Shown(dir / "nodir" / "example.bin-0x929.dat") +
+                        ": cannot write: cannot create a temporary file in the folder " + missing +
+                        ": " + NoSuchFolderText() + "; nothing was written\n",
+                    {}};
+     }},
+    {"Row5LongTargetNameSaves",
+     [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
+       const std::string name = std::string(246, 'x') + ".dat";  // 250 bytes
+       *run = RunCli(
+           {"save", (SourceDir() / "examples/example.bin").string(), "-o", (dir / name).string()});
+       EXPECT_EQ(fs::file_size(dir / name), 256u);
+       *expected = {0, SavedLine(dir / name, "a raw dump, 256 bytes"), "", {name}};
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edges, CliEdge, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<EdgeCase>& info) {
+                           return info.param.name;
+                         });
+
+#ifndef _WIN32
+// The edges reached through devices, FIFOs, /proc, fork, hard and symbolic
+// links, permission bits, /dev/full, bash and strace.
+class CliEdgePosix : public CliEdge {};
+
+TEST_P(CliEdgePosix, ExitStatusMessagesAndNothingElseChanged) {
+  RunCase();
+}
+
+// A source with two candidates, one in each of the first two read windows
+// of the search (512 KiB of offsets each), so that reads after the first
+// matter.
+Bytes TwoWindowSource() {
+  return WithBlocks(600000, {{1000, RotatedRamps(3)}, {550000, RotatedRamps(4)}});
+}
+
+// Runs `script` under bash with $1 the CLI and $2 the scratch folder.
+CliRun Bash(const std::string& script, const fs::path& dir) {
+  return RunProgram("bash", {"-c", script, "bash", WAVELODE_CLI_PATH, dir.string()});
+}
+
+bool HaveStrace() {
+  return RunProgram("strace", {"-V"}).exitStatus == 0;
 }
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
@@ -144,7 +188,7 @@ std::string WithoutTime(const std::string& err) {
   return std::regex_replace(err, std::regex(" in [0-9.]+ s\n$"), " in T s\n");
 }
 
-const EdgeCase kCases[] = {
+const EdgeCase kPosixCases[] = {
     {"Row1SaveOntoDeviceNodeRefused",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string* skip) {
        const fs::path node = dir / "n";
@@ -182,19 +226,6 @@ const EdgeCase kCases[] = {
                     "wavelode-cli: " + fifo.string() +
                         ": cannot write: it is a FIFO, not a regular file; nothing was written\n",
                     {"f.fxb"}};
-     }},
-    {"SaveIntoAMissingFolderSaysSoOnce",
-     [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
-       const std::string missing = (dir / "nodir").string();
-       *run = RunCli({"save", (SourceDir() / "examples/example.bin").string(), "-d", missing,
-                      "--rank", "1,2,3"});
-       *expected = {2,
-                    "",
-                    "wavelode-cli: " + missing +
-                        "/example.bin-0x929.dat: cannot write: cannot create a temporary file in "
-                        "the folder " +
-                        missing + ": No such file or directory; nothing was written\n",
-                    {}};
      }},
     {"Row2ReadErrorAtTheStartIsAnError",
      [](const fs::path&, CliRun* run, Expected* expected, std::string*) {
@@ -245,14 +276,6 @@ const EdgeCase kCases[] = {
                     fifo.string() + ": 0 bytes, 0 candidates (distinct: 0 accepted, 0 kept)\n",
                     "",
                     {"f"}};
-     }},
-    {"Row5LongTargetNameSaves",
-     [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
-       const std::string name = std::string(246, 'x') + ".dat";  // 250 bytes
-       *run = RunCli(
-           {"save", (SourceDir() / "examples/example.bin").string(), "-o", (dir / name).string()});
-       EXPECT_EQ(fs::file_size(dir / name), 256u);
-       *expected = {0, SavedLine(dir / name, "a raw dump, 256 bytes"), "", {name}};
      }},
     {"Row6HardLinkedTargetKeepsItsLinks",
      [](const fs::path& dir, CliRun* run, Expected* expected, std::string*) {
@@ -448,10 +471,11 @@ const EdgeCase kCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(IssueRows, CliEdge, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Edges, CliEdgePosix, ::testing::ValuesIn(kPosixCases),
                          [](const ::testing::TestParamInfo<EdgeCase>& info) {
                            return info.param.name;
                          });
+#endif
 
 }  // namespace
 }  // namespace wavelode::test

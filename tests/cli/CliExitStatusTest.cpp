@@ -1,7 +1,10 @@
 // Exit status and error messages of wavelode-cli for each kind of outcome:
 // found, nothing found, unusable input, bad usage, failed save.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <functional>
 #include <string>
@@ -73,24 +76,14 @@ const std::vector<ExitCase>& Cases() {
       {"missing file",
        [](const Files& f) {
          const std::string path = (f.dir.Path() / "missing.bin").string();
-         return Invocation{{"scan", path}, {"wavelode-cli: " + path + ": ", "No such file"}, {}};
+         return Invocation{
+             {"scan", path}, {"wavelode-cli: " + path + ": " + NoSuchFileText() + "\n"}, {}};
        },
        2},
       {"directory",
        [](const Files& f) {
          const std::string path = f.dir.Path().string();
          return Invocation{{"scan", path}, {"wavelode-cli: " + path + ": ", "directory"}, {}};
-       },
-       2},
-      {"unreadable file",
-       [](const Files& f) {
-         const std::string path = f.dir.Write("secret.bin", ReadBytes(f.found)).string();
-         std::filesystem::permissions(path, std::filesystem::perms::none);
-         // Root reads anything, so the command runs as an ordinary user then.
-         CliRunOptions options;
-         options.asUnprivilegedUser = geteuid() == 0;
-         return Invocation{
-             {"scan", path}, {"wavelode-cli: " + path + ": ", "Permission denied"}, options};
        },
        2},
       {"too large (2 GiB, sparse)",
@@ -103,14 +96,6 @@ const std::vector<ExitCase>& Cases() {
       {"found, then an error",
        [](const Files& f) {
          return Invocation{{"scan", f.found, "/nonexistent"}, {}, {}};
-       },
-       2},
-      {"report cannot be written",
-       [](const Files& f) {
-         CliRunOptions toFullDevice;
-         toFullDevice.stdoutFile = "/dev/full";
-         return Invocation{
-             {"scan", f.found}, {"wavelode-cli: cannot write to standard output"}, toFullDevice};
        },
        2},
       {"no arguments", [](const Files&) { return Usage({}); }, 2},
@@ -275,8 +260,36 @@ const std::vector<ExitCase>& Cases() {
   return cases;
 }
 
-TEST(CliExitStatus, EachOutcomeHasItsStatusAndMessage) {
-  for (const ExitCase& c : Cases()) {
+#ifndef _WIN32
+// Outcomes reached through permission bits and a full device.
+const std::vector<ExitCase>& PosixCases() {
+  static const std::vector<ExitCase> cases = {
+      {"unreadable file",
+       [](const Files& f) {
+         const std::string path = f.dir.Write("secret.bin", ReadBytes(f.found)).string();
+         std::filesystem::permissions(path, std::filesystem::perms::none);
+         // Root reads anything, so the command runs as an ordinary user then.
+         CliRunOptions options;
+         options.asUnprivilegedUser = geteuid() == 0;
+         return Invocation{
+             {"scan", path}, {"wavelode-cli: " + path + ": ", "Permission denied"}, options};
+       },
+       2},
+      {"report cannot be written",
+       [](const Files& f) {
+         CliRunOptions toFullDevice;
+         toFullDevice.stdoutFile = "/dev/full";
+         return Invocation{
+             {"scan", f.found}, {"wavelode-cli: cannot write to standard output"}, toFullDevice};
+       },
+       2},
+  };
+  return cases;
+}
+#endif
+
+void ExpectEachOutcome(const std::vector<ExitCase>& cases) {
+  for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
     Files files;
     files.found = files.dir.Write("found.bin", WithBlocks(2000, {{300, RotatedRamps(4)}})).string();
@@ -294,6 +307,16 @@ TEST(CliExitStatus, EachOutcomeHasItsStatusAndMessage) {
     EXPECT_EQ(run.err.empty(), c.exitStatus != 2 && invocation.errFragments.empty()) << run.err;
   }
 }
+
+TEST(CliExitStatus, EachOutcomeHasItsStatusAndMessage) {
+  ExpectEachOutcome(Cases());
+}
+
+#ifndef _WIN32
+TEST(CliExitStatusPosix, EachOutcomeHasItsStatusAndMessage) {
+  ExpectEachOutcome(PosixCases());
+}
+#endif
 
 TEST(CliExitStatus, HelpAndVersionGoToStdout) {
   const CliRun help = RunCli({"-h"});

@@ -1,5 +1,5 @@
 // `wavelode-cli export` and `listen`: the files they write are exactly what
-// the writers make of the chosen set; WAVs read back by sox; the audition's
+// the writers make of the chosen set; WAVs read back by sox (natively); the audition's
 // pitch measured from its period; refusals write nothing.
 #include <gtest/gtest.h>
 
@@ -186,6 +186,7 @@ TEST(CliExport, OffsetMustHoldABlockThatPassesTheBlockTests) {
   }
 }
 
+#ifndef _WIN32
 std::string SoxInfo(const std::string& flag, const fs::path& wav) {
   const CliRun run = RunProgram("sox", {"--i", flag, wav.string()});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
@@ -193,7 +194,7 @@ std::string SoxInfo(const std::string& flag, const fs::path& wav) {
   return run.out;
 }
 
-TEST(CliExport, SoxReadsEveryWavAsWritten) {
+TEST(CliExportPosix, SoxReadsEveryWavAsWritten) {
   const struct {
     const char* name;
     std::vector<std::string> command;  // OUT and SOURCE are filled in
@@ -228,6 +229,7 @@ TEST(CliExport, SoxReadsEveryWavAsWritten) {
     EXPECT_EQ(SoxInfo("-b", out), c.bits);
   }
 }
+#endif
 
 // Wave 1 of the set is the ramp 0, 0, 1, 1, ... 15, 15: each cycle starts
 // where the top level drops to the bottom one. The mean distance between

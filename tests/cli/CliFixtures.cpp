@@ -1,8 +1,15 @@
 // Fixture files and the reference search for the command-line tests.
 #include "tests/cli/CliFixtures.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
+
 #include <algorithm>
 
+#include "files/SystemErrorText.h"
 #include "search/ByteSource.h"
 #include "search/WaveSearch.h"
 
@@ -44,6 +51,28 @@ Bytes WithBlocks(std::size_t size, const std::vector<std::pair<std::size_t, Wave
     std::copy(block.begin(), block.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
   }
   return bytes;
+}
+
+std::vector<NativeArg> NativeArgs(const std::vector<std::string>& args) {
+  std::vector<NativeArg> native;
+  for (const std::string& arg : args) native.push_back(std::filesystem::u8path(arg).native());
+  return native;
+}
+
+std::string NoSuchFileText() {
+#ifdef _WIN32
+  return SystemErrorText(ERROR_FILE_NOT_FOUND);
+#else
+  return SystemErrorText(ENOENT);
+#endif
+}
+
+std::string NoSuchFolderText() {
+#ifdef _WIN32
+  return SystemErrorText(ERROR_PATH_NOT_FOUND);
+#else
+  return SystemErrorText(ENOENT);
+#endif
 }
 
 std::unique_ptr<CandidateTable> SearchBytes(const Bytes& bytes) {

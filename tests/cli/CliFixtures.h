@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <memory>
 #include <utility>
+#include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "search/CandidateTable.h"
 #include "tests/support/ScratchDir.h"
 
@@ -35,6 +37,14 @@ WaveBlock RotatedRamps(int step);
 
 // Ordinary data of `size` bytes with each block written at its offset.
 Bytes WithBlocks(std::size_t size, const std::vector<std::pair<std::size_t, WaveBlock>>& blocks);
+
+// UTF-8 arguments as the program's entry point receives them (UTF-16 on Windows).
+std::vector<NativeArg> NativeArgs(const std::vector<std::string>& args);
+
+// The system's reason for a name that is not there: the file itself, or a
+// folder on the way to it (one and the same on POSIX).
+std::string NoSuchFileText();
+std::string NoSuchFolderText();
 
 // What the search finds in `bytes`.
 std::unique_ptr<CandidateTable> SearchBytes(const Bytes& bytes);

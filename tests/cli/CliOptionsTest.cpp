@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "tests/cli/CliFixtures.h"
 
 namespace wavelode::test {
 namespace {
 
 CliRequest Parse(const std::vector<std::string>& args) {
-  return ParseCommandLine(std::vector<NativeArg>(args.begin(), args.end()));
+  return ParseCommandLine(NativeArgs(args));
 }
 
 TEST(CliOptions, ReadsOffsetsNotesSecondsAndFormats) {

@@ -7,6 +7,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/HelpText.h"
+#include "tests/cli/CliFixtures.h"
 
 namespace wavelode::test {
 namespace {
@@ -87,8 +88,7 @@ TEST(CliParse, WrongLinesGiveTheirExactMessage) {
     std::string line;
     for (const auto& arg : c.args) line += "'" + arg + "' ";
     SCOPED_TRACE(line);
-    const CliRequest request =
-        ParseCommandLine(std::vector<NativeArg>(c.args.begin(), c.args.end()));
+    const CliRequest request = ParseCommandLine(NativeArgs(c.args));
     EXPECT_EQ(request.command, CliCommand::kUsageError);
     EXPECT_EQ(request.error, c.error);
   }
@@ -96,7 +96,7 @@ TEST(CliParse, WrongLinesGiveTheirExactMessage) {
 
 TEST(CliParse, RightLinesGiveTheirRequest) {
   const auto parse = [](std::vector<std::string> args) {
-    return ParseCommandLine(std::vector<NativeArg>(args.begin(), args.end()));
+    return ParseCommandLine(NativeArgs(args));
   };
 
   const CliRequest scan = parse({"scan", "-lr", "a", "--min-index=300", "--limit", "0", "--layout",

@@ -1,6 +1,6 @@
 // What `wavelode-cli scan` prints: the example file against its expected
-// report, and the JSON document checked by a real JSON parser against the
-// search run in-process on the same bytes.
+// report, and (natively, where python3 runs) the JSON document checked by a
+// real JSON parser against the search run in-process on the same bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,9 @@
 
 namespace wavelode::test {
 namespace {
+
+#ifndef _WIN32
+// The cases that run python3: the example's generator and its JSON parser.
 
 // Loads a scan's JSON output with Python's parser and prints one line per
 // file ("<name as JSON> <size>" or "<name as JSON> error") and one per
@@ -59,7 +62,7 @@ std::string Quoted(const std::string& s) {
   return "\"" + s + "\"";
 }
 
-TEST(CliScanReport, ExampleFileRegeneratesByteForByte) {
+TEST(CliScanReportPosix, ExampleFileRegeneratesByteForByte) {
   TempDir dir;
   const std::filesystem::path made = dir.Path() / "example.bin";
   const CliRun run = RunProgram(
@@ -68,18 +71,10 @@ TEST(CliScanReport, ExampleFileRegeneratesByteForByte) {
   EXPECT_TRUE(ReadBytes(made) == ReadBytes(SourceDir() / "examples" / "example.bin"));
 }
 
-TEST(CliScanReport, ExampleScanMatchesExpectedText) {
-  const CliRun run = RunCli({"scan", "examples/example.bin"}, InDirectory(SourceDir()));
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.err, "");  // no progress when stderr is not a terminal
-  const Bytes expected = ReadBytes(SourceDir() / "examples" / "example.scan.txt");
-  EXPECT_EQ(run.out, std::string(expected.begin(), expected.end()));
-}
-
 // The generator prints "offset hex score kind name" for each block it
 // embedded; the scan must list exactly the wave sets, with those scores,
 // equal scores in file order, and not the near-miss.
-TEST(CliScanReport, ExampleScanFindsTheEmbeddedWaveSets) {
+TEST(CliScanReportPosix, ExampleScanFindsTheEmbeddedWaveSets) {
   TempDir dir;
   const CliRun made = RunProgram("python3", {(SourceDir() / "scripts" / "make-example.py").string(),
                                              (dir.Path() / "e.bin").string()});
@@ -118,7 +113,7 @@ TEST(CliScanReport, ExampleScanFindsTheEmbeddedWaveSets) {
   EXPECT_FALSE(std::getline(digest, line)) << "unexpected candidate: " << line;
 }
 
-TEST(CliScanReport, JsonHoldsEveryFileWithTheSearchResult) {
+TEST(CliScanReportPosix, JsonHoldsEveryFileWithTheSearchResult) {
   TempDir dir;
   const Bytes twoSets = WithBlocks(3000, {{700, RotatedRamps(3)}, {1500, RotatedRamps(4)}});
   const Bytes plain = OrdinaryBytes(500);
@@ -139,6 +134,16 @@ TEST(CliScanReport, JsonHoldsEveryFileWithTheSearchResult) {
                                " error\n" +
                                ExpectedDigest(Quoted(d + "/odd\\\"\\\\\\ufffd.bin"), twoSets);
   EXPECT_EQ(DigestOf(run.out, dir), expected);
+}
+
+#endif
+
+TEST(CliScanReport, ExampleScanMatchesExpectedText) {
+  const CliRun run = RunCli({"scan", "examples/example.bin"}, InDirectory(SourceDir()));
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");  // no progress when stderr is not a terminal
+  const Bytes expected = ReadBytes(SourceDir() / "examples" / "example.scan.txt");
+  EXPECT_EQ(run.out, std::string(expected.begin(), expected.end()));
 }
 
 // Packed, any bytes pass the tests, so the packed layouts list from a higher
@@ -206,9 +211,8 @@ TEST(CliScanReport, TextReportsEveryReadableFileInOrder) {
 
   const CliRun run = RunCli({"scan", "-v", plainPath, "/nonexistent.bin", twoPath});
   EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_EQ(run.err.rfind("wavelode-cli: /nonexistent.bin: No such file or directory\nscanned 3 "
-                          "files: 1 with sets, 1 with "
-                          "errors; 3500 bytes in ",
+  EXPECT_EQ(run.err.rfind("wavelode-cli: /nonexistent.bin: " + NoSuchFileText() +
+                              "\nscanned 3 files: 1 with sets, 1 with errors; 3500 bytes in ",
                           0),
             0u)
       << run.err;

@@ -1,5 +1,6 @@
 // Runs the wavelode-cli binary as a child process and collects what it
 // printed and how it ended, for tests of the command line as users see it.
+// Natively through fork/exec, in the Windows build through CreateProcessW.
 #pragma once
 
 #include <filesystem>
@@ -16,9 +17,11 @@ struct CliRun {
 
 struct CliRunOptions {
   std::filesystem::path workingDirectory;  // empty: the test's own
-  bool asUnprivilegedUser = false;         // run as uid/gid 65534 (the caller is root)
-  std::filesystem::path stdoutFile;        // stdout into this file instead of a pipe
   std::string stdinBytes;                  // written to the child's stdin through a pipe
+#ifndef _WIN32
+  bool asUnprivilegedUser = false;   // run as uid/gid 65534 (the caller is root)
+  std::filesystem::path stdoutFile;  // stdout into this file instead of a pipe
+#endif
 };
 
 inline CliRunOptions InDirectory(std::filesystem::path directory) {
@@ -30,11 +33,18 @@ inline CliRunOptions InDirectory(std::filesystem::path directory) {
 // Runs wavelode-cli with `args` (without the program name).
 CliRun RunCli(const std::vector<std::string>& args, const CliRunOptions& options = {});
 
-// Runs any program found on PATH; used for python3.
+#ifndef _WIN32
+// Runs any program found on PATH (python3, bash, strace): host tools that a
+// Windows test program under Wine cannot start.
 CliRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                   const CliRunOptions& options = {});
+#endif
 
 // The source tree (for examples/ and scripts/).
 std::filesystem::path SourceDir();
+
+// A path as the program prints it: UTF-8, with the platform's separator
+// wherever the path was joined with operator/.
+std::string Shown(const std::filesystem::path& path);
 
 }  // namespace wavelode::test

@@ -1,5 +1,6 @@
 // `wavelode-cli show` and `scan --svg`: the text graph of a known wave, the
-// report on a pipe (no colour), and the SVG sheets read back by an XML parser.
+// report on a pipe (no colour), and the SVG sheets (natively, read back by an
+// XML parser).
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -60,6 +61,9 @@ TEST(CliShow, PrintsTheSetAndEightPlainGraphsOnAPipe) {
   EXPECT_EQ(run.out.size(), head.size() + 8 * graph.size() + 7 * std::string("\nwave 2\n").size());
 }
 
+#ifndef _WIN32
+// The sheets are read back by python3's XML parser.
+
 // Prints the sheet's two title lines, then per wave group its id and its bars'
 // heights; fails unless every bar stands on the graph's bottom (y + height =
 // 96) in the window's green on a black background.
@@ -105,7 +109,7 @@ std::string ExpectedBars(const WaveBlock& block) {
   return text;
 }
 
-TEST(CliShow, SvgSheetHoldsEightWavesOf32BarsAndItsLabels) {
+TEST(CliShowPosix, SvgSheetHoldsEightWavesOf32BarsAndItsLabels) {
   TempDir dir;
   const std::string path =
       dir.Write("a&b.bin", WithBlocks(3000, {{700, RotatedRamps(3)}, {1500, RotatedRamps(4)}}))
@@ -124,7 +128,7 @@ TEST(CliShow, SvgSheetHoldsEightWavesOf32BarsAndItsLabels) {
                                          ExpectedBars(samples));
 }
 
-TEST(CliScan, SvgFolderGetsOneSheetPerFileWithSets) {
+TEST(CliScanPosix, SvgFolderGetsOneSheetPerFileWithSets) {
   TempDir dir;
   const std::string found =
       dir.Write("found.bin", WithBlocks(2000, {{300, RotatedRamps(4)}})).string();
@@ -149,6 +153,8 @@ TEST(CliScan, SvgFolderGetsOneSheetPerFileWithSets) {
                 std::to_string(SearchBytes(ReadBytes(again))->entries[0].score) +
                 ", offset 64 (0x40)\n" + ExpectedBars(RotatedRamps(3)));
 }
+
+#endif
 
 TEST(CliScan, SvgOfStandardInputIsNamedStdin) {
   TempDir dir;

@@ -79,10 +79,9 @@ bool WithMember(const ArchiveArgument& split, const std::function<void(OpenedByt
 
 }  // namespace
 
-bool WithOneSource(const CliRequest& request, Console& console,
+bool WithOneSource(const std::filesystem::path& input, bool raw, Console& console,
                    const std::function<void(OpenedBytes&)>& use, std::string* reason) {
-  const std::filesystem::path& input = request.inputs.front();
-  if (!request.raw) {
+  if (!raw) {
     if (const std::optional<ArchiveArgument> split = SplitArchiveArgument(input))
       return WithMember(*split, use, reason);
     const ArchiveKind kind = IsStandardInput(input) ? ArchiveKind::kNone : SniffArchiveKind(input);

@@ -10,7 +10,6 @@
 #include "archive/ArchiveKind.h"
 #include "archive/ExpansionGuard.h"
 #include "archive/MemberStream.h"
-#include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "cli/SourceListing.h"
 
@@ -43,12 +42,12 @@ class MemberBytes : public OpenedBytes {
   MemberStream& member_;
 };
 
-// Opens the one input of `request` and hands it to `use`, once: a file,
-// standard input, or the member that an ARCHIVE:MEMBER argument names. An
-// archive given whole is refused unless --raw asks for its own bytes (a
-// build without archive support searches those, after a note). On failure
-// returns false with `reason` set (what follows "NAME: " in the message).
-bool WithOneSource(const CliRequest& request, Console& console,
+// Opens `input` and hands it to `use`, once: a file, standard input, or the
+// member that an ARCHIVE:MEMBER argument names. An archive given whole is
+// refused unless `raw` (--raw) asks for its own bytes (a build without
+// archive support searches those, after a note). On failure returns false
+// with `reason` set (what follows "NAME: " in the message).
+bool WithOneSource(const std::filesystem::path& input, bool raw, Console& console,
                    const std::function<void(OpenedBytes&)>& use, std::string* reason);
 
 // The note for an archive whose bytes are searched as they are, and why.

@@ -89,7 +89,7 @@ bool ChooseByOffset(const CliRequest& request, const std::string& name, Console&
   bool ok = false;
   std::string reason;
   const bool opened = WithOneSource(
-      request, console,
+      request.inputs.front(), request.raw, console,
       [&](OpenedBytes& source) {
         ok = CheckOffset(request, source, name, console, chosen, status);
       },
@@ -103,7 +103,7 @@ bool ChooseByOffset(const CliRequest& request, const std::string& name, Console&
 ListedSource ListOneSource(const CliRequest& request, const std::string& name, Console& console) {
   ListedSource result;
   const bool opened = WithOneSource(
-      request, console,
+      request.inputs.front(), request.raw, console,
       [&](OpenedBytes& source) { result = ListOpened(source, name, request.listing, console); },
       &result.reason);
   if (!opened) result.ok = false;

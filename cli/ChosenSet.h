@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/CommandLine.h"
+#include "cli/CliRequest.h"
 #include "cli/Console.h"
 #include "cli/SourceListing.h"
 #include "search/CandidateTable.h"

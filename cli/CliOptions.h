@@ -2,6 +2,8 @@
 // suggestions for misspelt names.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -34,35 +36,38 @@ enum class OptionId {
   kNull,
 };
 
-// Commands as bits, so one option can serve several.
-constexpr unsigned kForScan = 1u << 0;
-constexpr unsigned kForSave = 1u << 1;
-constexpr unsigned kForExport = 1u << 2;
-constexpr unsigned kForShow = 1u << 3;
-constexpr unsigned kForListen = 1u << 4;
-// The commands that act on one source's sets, chosen by rank or offset.
-constexpr unsigned kForOneSource = kForSave | kForExport | kForShow | kForListen;
-constexpr unsigned kForAny = kForScan | kForOneSource;
+// A set of options: the ones a command takes.
+class OptionSet {
+ public:
+  constexpr OptionSet() = default;
+  constexpr OptionSet(std::initializer_list<OptionId> ids) {
+    for (OptionId id : ids) bits_ |= Bit(id);
+  }
+  constexpr OptionSet operator|(OptionSet other) const {
+    OptionSet both;
+    both.bits_ = bits_ | other.bits_;
+    return both;
+  }
+  constexpr bool Has(OptionId id) const { return (bits_ & Bit(id)) != 0; }
+  constexpr bool Empty() const { return bits_ == 0; }
+
+ private:
+  static constexpr std::uint32_t Bit(OptionId id) {
+    return std::uint32_t{1} << static_cast<unsigned>(id);
+  }
+  std::uint32_t bits_ = 0;
+};
 
 struct CliOption {
   OptionId id;
   std::string_view longName;   // without the leading "--"
   char shortName;              // '\0' when there is none
   std::string_view valueName;  // empty for a flag
-  unsigned commands;           // where it may be given
   std::string_view help;       // one or more lines, wrapped by the help text
 };
 
+// Every option, in the order the help lists them; which command takes which
+// is the command table's.
 const std::vector<CliOption>& CliOptionTable();
-
-// The names of the commands, as typed.
-constexpr std::string_view kScanName = "scan";
-constexpr std::string_view kSaveName = "save";
-constexpr std::string_view kExportName = "export";
-constexpr std::string_view kShowName = "show";
-constexpr std::string_view kListenName = "listen";
-constexpr std::string_view kHelpName = "help";
-// Takes one folder and no options, so it stays out of the option table.
-constexpr std::string_view kRepairName = "repair";
 
 }  // namespace wavelode

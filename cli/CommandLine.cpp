@@ -1,12 +1,20 @@
-// Option parsing driven by the option table: the command comes first, and
-// decides which options exist (and what a short name means).
+// Option parsing driven by the command table and the option table: the
+// command comes first, and decides which options exist (and what a short
+// name means).
 #include "cli/CommandLine.h"
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "base/Utf8Text.h"
 #include "cli/CliOptions.h"
+#include "cli/CommandTable.h"
 #include "cli/NoteName.h"
 #include "cli/Suggest.h"
 #include "export/AuditionWriter.h"
@@ -23,115 +31,92 @@ std::string Utf8(const NativeArg& arg) {
   return PathForDisplay(std::filesystem::path(arg));
 }
 
-bool ParseWhole(std::string_view text, std::int64_t* value) {
-  if (text.empty() || text.size() > kMaxDigits) return false;
-  std::int64_t result = 0;
+bool AllDigits(std::string_view text, int base) {
   for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    result = result * 10 + (c - '0');
+    const bool digit = (c >= '0' && c <= '9') ||
+                       (base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+    if (!digit) return false;
   }
-  *value = result;
   return true;
+}
+
+// The digits alone: from_chars would also take a sign.
+bool ParseDigits(std::string_view text, int base, std::int64_t* value) {
+  if (text.empty() || !AllDigits(text, base)) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value, base);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseWhole(std::string_view text, std::int64_t* value) {
+  return text.size() <= kMaxDigits && ParseDigits(text, 10, value);
 }
 
 // Decimal, or "0x" and hex digits: the forms the reports print offsets in.
 bool ParseOffset(std::string_view text, std::int64_t* value) {
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    if (text.size() > 2 + 8) return false;
-    std::int64_t result = 0;
-    for (char c : text.substr(2)) {
-      int digit = -1;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      if (digit < 0) return false;
-      result = result * 16 + digit;
-    }
-    *value = result;
-    return true;
-  }
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    return text.size() <= 2 + 8 && ParseDigits(text.substr(2), 16, value);
   return ParseWhole(text, value);
 }
 
-// Seconds are a plain decimal number such as 1, 0.5 or 2.25.
+// Seconds are a plain decimal number such as 1, 0.5, 2.25 or .5: no sign,
+// no exponent, and none of the words from_chars also reads ("inf", "nan").
 bool ParseSeconds(std::string_view text, double* seconds) {
   if (text.empty() || text.size() > 12) return false;
-  double value = 0;
-  double scale = 0;  // 0 before the point, then 0.1, 0.01, ...
-  bool anyDigit = false;
-  for (char c : text) {
-    if (c == '.' && scale == 0) {
-      scale = 1;
-      continue;
-    }
-    if (c < '0' || c > '9') return false;
-    anyDigit = true;
-    if (scale == 0) {
-      value = value * 10 + (c - '0');
-    } else {
-      scale /= 10;
-      value += scale * (c - '0');
-    }
-  }
-  if (!anyDigit) return false;
-  *seconds = value;
-  return true;
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (!AllDigits(whole, 10) || !AllDigits(fraction, 10) || whole.size() + fraction.size() == 0)
+    return false;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), *seconds, std::chars_format::fixed);
+  return error == std::errc() && end == text.data() + text.size();
 }
 
-struct CommandEntry {
-  CliCommand command;
-  std::string_view name;
-  unsigned bit;
-};
+// "help" is a command word, but no row: it runs nothing.
+constexpr std::string_view kHelpName = "help";
 
-constexpr CommandEntry kCommands[] = {
-    {CliCommand::kScan, kScanName, kForScan},       {CliCommand::kSave, kSaveName, kForSave},
-    {CliCommand::kExport, kExportName, kForExport}, {CliCommand::kShow, kShowName, kForShow},
-    {CliCommand::kListen, kListenName, kForListen},
-};
-
-constexpr const char* kCommandList = "scan, save, export, show, listen, repair or help";
-
-unsigned CommandBit(CliCommand command) {
-  for (const CommandEntry& entry : kCommands) {
-    if (entry.command == command) return entry.bit;
-  }
-  return 0;
-}
-
-std::string_view CommandName(CliCommand command) {
-  for (const CommandEntry& entry : kCommands) {
-    if (entry.command == command) return entry.name;
-  }
-  return "";
-}
-
-// "save, export and listen": the commands among `bits`.
-std::string CommandNames(unsigned bits) {
-  std::vector<std::string_view> names;
-  for (const CommandEntry& entry : kCommands) {
-    if (bits & entry.bit) names.push_back(entry.name);
-  }
+// "save, export and listen", or with `last` "scan, ..., repair or help".
+std::string NameList(const std::vector<std::string_view>& names, std::string_view last = "and") {
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    if (i > 0) text += i + 1 == names.size() ? " " + std::string(last) + " " : ", ";
     text += names[i];
   }
   return text;
 }
 
-// kUsageError when `name` is no command.
-CliCommand CommandByName(std::string_view name) {
-  for (const CommandEntry& entry : kCommands) {
-    if (entry.name == name) return entry.command;
+// The commands that work on sets, which take options: what the messages
+// name as "the commands" and suggest for a slip.
+std::vector<std::string_view> SetCommandNames() {
+  std::vector<std::string_view> names;
+  for (const Subcommand& command : Subcommands()) {
+    if (!command.options.Empty()) names.push_back(command.name);
   }
-  return CliCommand::kUsageError;
+  return names;
 }
 
-std::vector<std::string_view> AllCommandNames() {
+// Every command word, "scan, save, export, show, listen, repair or help".
+std::string EveryCommandWord() {
   std::vector<std::string_view> names;
-  for (const CommandEntry& entry : kCommands) names.push_back(entry.name);
-  return names;
+  for (const Subcommand& command : Subcommands()) names.push_back(command.name);
+  names.push_back(kHelpName);
+  return NameList(names, "or");
+}
+
+// The commands that take `id`, as a list for a message.
+std::string CommandsTaking(OptionId id) {
+  std::vector<std::string_view> names;
+  for (const Subcommand& command : Subcommands()) {
+    if (command.options.Has(id)) names.push_back(command.name);
+  }
+  return NameList(names);
+}
+
+OptionSet AnyCommandsOptions() {
+  OptionSet any;
+  for (const Subcommand& command : Subcommands()) any = any | command.options;
+  return any;
 }
 
 std::string Shown(const CliOption& option) {
@@ -145,51 +130,40 @@ std::string DidYouMean(const std::string& suggestion, const std::string& otherwi
 
 CliRequest UsageError(std::string message) {
   CliRequest request;
-  request.command = CliCommand::kUsageError;
+  request.action = CliAction::kUsageError;
   request.error = std::move(message);
   return request;
 }
 
-// What the options said beyond the request's own fields, for the checks at the end.
-struct Seen {
-  const CliOption* output = nullptr;  // --json, --table or -l
-  bool window = false;
-  const CliOption* listingTuning = nullptr;  // --min-index or --limit
-  bool minScore = false;
-  bool layout = false;
-  bool rank = false;
-};
+CliRequest Help(std::string topic) {
+  CliRequest request;
+  request.action = CliAction::kHelp;
+  request.helpTopic = std::move(topic);
+  return request;
+}
 
-// Applies one option with its value; returns an error text, empty on success.
-std::string Apply(const CliOption& option, const std::string& value, CliRequest& request,
-                  Seen& seen) {
+CliRequest Version() {
+  CliRequest request;
+  request.action = CliAction::kVersion;
+  return request;
+}
+
+// --json, --table and -l: one form of scan's output.
+std::string ApplyOutputForm(const CliOption& option, CliRequest& request, OptionsSeen& seen) {
+  if (seen.output && seen.output->id != option.id)
+    return "choose one of --json, --table and --files-with-sets";
+  seen.output = &option;
+  request.output = option.id == OptionId::kJson    ? ScanOutput::kJson
+                   : option.id == OptionId::kTable ? ScanOutput::kTable
+                                                   : ScanOutput::kFilesWithSets;
+  return "";
+}
+
+// The options that say which sets are listed, and how they are read.
+std::string ApplyListing(const CliOption& option, const std::string& value, CliRequest& request,
+                         OptionsSeen& seen) {
   std::int64_t number = 0;
   switch (option.id) {
-    case OptionId::kHelp:
-    case OptionId::kVersion:
-      return "";  // handled before
-    case OptionId::kJson:
-    case OptionId::kTable:
-    case OptionId::kFilesWithSets:
-      if (seen.output && seen.output->id != option.id)
-        return "choose one of --json, --table and --files-with-sets";
-      seen.output = &option;
-      request.output = option.id == OptionId::kJson    ? ScanOutput::kJson
-                       : option.id == OptionId::kTable ? ScanOutput::kTable
-                                                       : ScanOutput::kFilesWithSets;
-      return "";
-    case OptionId::kRecursive:
-      request.recursive = true;
-      return "";
-    case OptionId::kVerbose:
-      request.verbose = true;
-      return "";
-    case OptionId::kNull:
-      request.nullEnded = true;
-      return "";
-    case OptionId::kRaw:
-      request.raw = true;
-      return "";
     case OptionId::kWindow:
       seen.window = true;
       request.listing.mode = ListingMode::kWindow;
@@ -217,26 +191,111 @@ std::string Apply(const CliOption& option, const std::string& value, CliRequest&
       request.listing.limit = number;
       seen.listingTuning = &option;
       return "";
-    case OptionId::kRank: {
-      request.ranks.clear();
-      std::size_t start = 0;
-      for (;;) {
-        const std::size_t comma = value.find(',', start);
-        const std::string item =
-            value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!ParseWhole(item, &number) || number < 1 || number > INT32_MAX) {
-          return "invalid rank '" + item + "': expected a whole number from 1";
-        }
-        for (int earlier : request.ranks) {
-          if (earlier == number) return "rank " + item + " is given twice";
-        }
-        request.ranks.push_back(static_cast<int>(number));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-      }
-      seen.rank = true;
+    default:
       return "";
+  }
+}
+
+// --rank N[,N...]: each rank once.
+std::string ApplyRanks(const std::string& value, CliRequest& request, OptionsSeen& seen) {
+  request.ranks.clear();
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', start);
+    const std::string item =
+        value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::int64_t number = 0;
+    if (!ParseWhole(item, &number) || number < 1 || number > INT32_MAX) {
+      return "invalid rank '" + item + "': expected a whole number from 1";
     }
+    for (int earlier : request.ranks) {
+      if (earlier == number) return "rank " + item + " is given twice";
+    }
+    request.ranks.push_back(static_cast<int>(number));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  seen.rank = true;
+  return "";
+}
+
+// The options that name a file or folder to write: kept in the platform's
+// own form, so that any name can be opened.
+std::string ApplyPath(const CliOption& option, const NativeArg& native, CliRequest& request) {
+  struct PathOption {
+    OptionId id;
+    std::filesystem::path CliRequest::*field;
+    const char* emptyError;
+  };
+  static constexpr PathOption kPaths[] = {
+      {OptionId::kOutput, &CliRequest::outputFile, "the output file name is empty"},
+      {OptionId::kDirectory, &CliRequest::outputDirectory, "the directory name is empty"},
+      {OptionId::kSvg, &CliRequest::svg, "the SVG file name is empty"},
+      {OptionId::kHtml, &CliRequest::html, "the page's file name is empty"},
+  };
+  for (const PathOption& path : kPaths) {
+    if (path.id != option.id) continue;
+    if (native.empty()) return path.emptyError;
+    request.*path.field = native;
+  }
+  return "";
+}
+
+// The top of the pitch that listen can play, as the refusal says it.
+std::string MaxFrequencyText() {
+  return std::to_string(static_cast<int>(kMaxAuditionFrequency)) + " Hz";
+}
+
+// listen's --note and --seconds.
+std::string ApplyAudition(const CliOption& option, const std::string& value, CliRequest& request) {
+  if (option.id == OptionId::kNote) {
+    if (!FrequencyOfNote(value, &request.frequency)) {
+      return "invalid note '" + value + "': expected a name such as A4, C#3 or Eb5";
+    }
+    if (request.frequency > kMaxAuditionFrequency) {
+      return "note '" + value + "' is too high: a 32-step wave plays at most " +
+             MaxFrequencyText() + " at 44.1 kHz";
+    }
+    return "";
+  }
+  if (!ParseSeconds(value, &request.seconds) || request.seconds <= 0 || request.seconds > 60) {
+    return "invalid length '" + value + "': expected seconds per wave, more than 0 and at most 60";
+  }
+  return "";
+}
+
+// Applies one option with its value; returns an error text, empty on success.
+std::string Apply(const CliOption& option, const NativeArg& native, CliRequest& request,
+                  OptionsSeen& seen) {
+  const std::string value = Utf8(native);
+  std::int64_t number = 0;
+  switch (option.id) {
+    case OptionId::kHelp:
+    case OptionId::kVersion:
+      return "";  // handled before
+    case OptionId::kJson:
+    case OptionId::kTable:
+    case OptionId::kFilesWithSets:
+      return ApplyOutputForm(option, request, seen);
+    case OptionId::kRecursive:
+      request.recursive = true;
+      return "";
+    case OptionId::kVerbose:
+      request.verbose = true;
+      return "";
+    case OptionId::kNull:
+      request.nullEnded = true;
+      return "";
+    case OptionId::kRaw:
+      request.raw = true;
+      return "";
+    case OptionId::kWindow:
+    case OptionId::kLayout:
+    case OptionId::kMinIndex:
+    case OptionId::kLimit:
+      return ApplyListing(option, value, request, seen);
+    case OptionId::kRank:
+      return ApplyRanks(value, request, seen);
     case OptionId::kAll:
       request.allRanks = true;
       return "";
@@ -248,11 +307,10 @@ std::string Apply(const CliOption& option, const std::string& value, CliRequest&
       request.offset = number;
       return "";
     case OptionId::kOutput:
-      if (value.empty()) return "the output file name is empty";
-      return "";
     case OptionId::kDirectory:
-      if (value.empty()) return "the directory name is empty";
-      return "";
+    case OptionId::kSvg:
+    case OptionId::kHtml:
+      return ApplyPath(option, native, request);
     case OptionId::kBank:
       request.banks = true;
       return "";
@@ -264,32 +322,16 @@ std::string Apply(const CliOption& option, const std::string& value, CliRequest&
       request.format = value;
       return "";
     }
-    case OptionId::kSvg:
-      if (value.empty()) return "the SVG file name is empty";
-      return "";
-    case OptionId::kHtml:
-      if (value.empty()) return "the page's file name is empty";
-      return "";
     case OptionId::kNote:
-      if (!FrequencyOfNote(value, &request.frequency)) {
-        return "invalid note '" + value + "': expected a name such as A4, C#3 or Eb5";
-      }
-      if (request.frequency > kMaxAuditionFrequency) {
-        return "note '" + value + "' is too high: a 32-step wave plays at most 1378 Hz at 44.1 kHz";
-      }
-      return "";
     case OptionId::kSeconds:
-      if (!ParseSeconds(value, &request.seconds) || request.seconds <= 0 || request.seconds > 60) {
-        return "invalid length '" + value +
-               "': expected seconds per wave, more than 0 and at most 60";
-      }
-      return "";
+      return ApplyAudition(option, value, request);
   }
   return "";
 }
 
-// Checks what no single option can: combinations and what is missing.
-std::string CheckCombination(const CliRequest& request, const Seen& seen) {
+// What every command that takes options checks of the whole line, before
+// its own checks.
+std::string CheckLine(const CliRequest& request, const OptionsSeen& seen) {
   if (seen.window && seen.layout) {
     return "--window reads one sample per byte: it cannot be used with --layout " +
            std::string(LayoutName(request.listing.layout));
@@ -301,258 +343,191 @@ std::string CheckCombination(const CliRequest& request, const Seen& seen) {
   int stdinCount = 0;
   for (const auto& input : request.inputs) stdinCount += input == "-" ? 1 : 0;
   if (stdinCount > 1) return "standard input (-) can be read only once";
-
-  if (request.command == CliCommand::kScan) {
-    if (request.nullEnded && request.output != ScanOutput::kTable &&
-        request.output != ScanOutput::kFilesWithSets) {
-      return "--null applies to the names that -l and --table print";
-    }
-    if (request.inputs.empty())
-      return "scan needs at least one file (or a folder with -r, or - for standard input)";
-    return "";
-  }
-  const std::string command(CommandName(request.command));
-  if (request.inputs.size() != 1) return command + " needs exactly one file";
-  if (request.offset && (seen.rank || request.allRanks)) {
-    return "--offset takes the block at that offset: it cannot be combined with --rank or --all";
-  }
-  if (request.offset && (seen.window || seen.listingTuning)) {
-    return "--offset takes the block at that offset without searching: --window, --min-index and "
-           "--limit do not "
-           "apply";
-  }
-  if (request.command != CliCommand::kSave) {
-    if (request.ranks.size() > 1) return command + " takes one rank";
-    const bool needsOutput = request.command != CliCommand::kShow;
-    if (needsOutput && request.outputFile.empty()) return command + " needs --output FILE";
-    return "";
-  }
-  if (seen.rank && request.allRanks) return "--rank and --all cannot be combined";
-  const bool toFile = !request.outputFile.empty();
-  const bool toDirectory = !request.outputDirectory.empty();
-  if (!toFile && !toDirectory) return "save needs --output FILE or --directory DIR";
-  if (toFile && toDirectory) return "--output and --directory cannot be combined";
-  if (toFile && (request.allRanks || request.ranks.size() > 1))
-    return "several sets need --directory DIR, not --output";
-  if (request.banks && !toDirectory) {
-    return "--bank applies to --directory: with --output the name's extension chooses the format";
-  }
   return "";
 }
 
 // The name the option had before the number was called the index everywhere.
 constexpr std::string_view kFormerMinIndexName = "min-score";
 
-const CliOption* FindLong(std::string_view name, unsigned commands) {
+const CliOption* FindLong(std::string_view name, OptionSet options) {
   if (name == kFormerMinIndexName) name = "min-index";
   for (const CliOption& option : CliOptionTable()) {
-    if ((option.commands & commands) && option.longName == name) return &option;
+    if (options.Has(option.id) && option.longName == name) return &option;
   }
   return nullptr;
 }
 
-const CliOption* FindShort(char name, unsigned commands) {
+const CliOption* FindShort(char name, OptionSet options) {
   for (const CliOption& option : CliOptionTable()) {
-    if ((option.commands & commands) && option.shortName != '\0' && option.shortName == name)
+    if (options.Has(option.id) && option.shortName != '\0' && option.shortName == name)
       return &option;
   }
   return nullptr;
 }
 
-std::string UnknownOption(const std::string& typed, CliCommand command) {
+std::string UnknownOption(const std::string& typed, const Subcommand& command) {
   std::vector<std::string> names;
   for (const CliOption& option : CliOptionTable()) {
-    if (option.commands & CommandBit(command)) names.push_back(Shown(option));
+    if (command.options.Has(option.id)) names.push_back(Shown(option));
   }
   // A near miss of the former name is pointed to the present one.
   const std::string former = "--" + std::string(kFormerMinIndexName);
-  if (FindLong(kFormerMinIndexName, CommandBit(command))) names.push_back(former);
+  if (FindLong(kFormerMinIndexName, command.options)) names.push_back(former);
   const std::vector<std::string_view> known(names.begin(), names.end());
   const std::string name = typed.substr(0, typed.find('='));
-  const std::string elsewhere =
-      typed.size() > 2 && typed[1] == '-' && FindLong(name.substr(2), kForAny) ? name : "";
-  if (!elsewhere.empty()) {
-    return "option " + elsewhere + " belongs to " +
-           CommandNames(FindLong(name.substr(2), kForAny)->commands) + ", not " +
-           std::string(CommandName(command));
+  if (typed.size() > 2 && typed[1] == '-') {
+    if (const CliOption* elsewhere = FindLong(name.substr(2), AnyCommandsOptions())) {
+      return "option " + name + " belongs to " + CommandsTaking(elsewhere->id) + ", not " +
+             std::string(command.name);
+    }
   }
   std::string suggestion = ClosestName(name, known);
   if (suggestion == former) suggestion = "--min-index";
   return "unknown option '" + typed + "'" + DidYouMean(suggestion);
 }
 
-CliRequest ParseHelp(const std::vector<NativeArg>& args) {
-  CliRequest request;
-  request.command = CliCommand::kHelp;
-  if (args.size() > 2) return UsageError("help takes one command name at most");
-  if (args.size() == 2) {
-    const std::string topic = Utf8(args[1]);
-    if (CommandBit(CommandByName(topic)) == 0 && topic != kRepairName) {
-      return UsageError("no help for '" + topic + "'" +
-                        DidYouMean(ClosestName(topic, AllCommandNames()),
-                                   " (the commands are " + CommandNames(kForAny) + ")"));
-    }
-    request.helpTopic = topic;
+std::string UnknownShortOption(char name, const Subcommand& command) {
+  const std::string shortName = std::string("-") + name;
+  if (const CliOption* elsewhere = FindShort(name, AnyCommandsOptions())) {
+    return "option " + shortName + " belongs to " + CommandsTaking(elsewhere->id) + ", not " +
+           std::string(command.name);
   }
-  return request;
+  return "unknown option '" + shortName + "'";
 }
 
-// "repair DIR": the one folder, or help.
-CliRequest ParseRepair(const std::vector<NativeArg>& args) {
-  CliRequest request;
+std::string UnknownCommand(const std::string& first) {
+  if (!first.empty() && first[0] == '-')
+    return "the command comes first: wavelode-cli COMMAND [OPTIONS] FILE...";
+  std::vector<std::string_view> names = SetCommandNames();
+  names.push_back(kHelpName);
+  return "unknown command '" + first + "'" +
+         DidYouMean(ClosestName(first, names), " (expected " + EveryCommandWord() + ")");
+}
+
+CliRequest ParseHelp(const std::vector<NativeArg>& args) {
+  if (args.size() > 2) return UsageError("help takes one command name at most");
+  if (args.size() < 2) return Help("");
+  const std::string topic = Utf8(args[1]);
+  if (!FindSubcommand(topic)) {
+    return UsageError("no help for '" + topic + "'" +
+                      DidYouMean(ClosestName(topic, SetCommandNames()),
+                                 " (the commands are " + NameList(SetCommandNames()) + ")"));
+  }
+  return Help(topic);
+}
+
+// A command without options: its one operand, or help.
+CliRequest ParseOperandOnly(const Subcommand& command, const std::vector<NativeArg>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (Utf8(args[i]) == "--help" || Utf8(args[i]) == "-h") {
-      request.command = CliCommand::kHelp;
-      request.helpTopic = std::string(kRepairName);
-      return request;
-    }
+    if (Utf8(args[i]) == "--help" || Utf8(args[i]) == "-h") return Help(std::string(command.name));
   }
   if (args.size() != 2 || Utf8(args[1]).empty() || Utf8(args[1])[0] == '-') {
-    return UsageError("repair needs exactly one folder and takes no options");
+    return UsageError(std::string(command.name) + " needs exactly one " +
+                      std::string(command.operand) + " and takes no options");
   }
-  request.command = CliCommand::kRepair;
+  CliRequest request;
+  request.action = CliAction::kRun;
+  request.command = command.name;
   request.inputs.emplace_back(args[1]);
   return request;
 }
 
-// The command's options and file names, after the command `request` names.
-CliRequest ParseCommandArguments(const std::vector<NativeArg>& args, CliRequest request);
-
-}  // namespace
-
-CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
-  if (args.empty())
-    return UsageError(std::string("no command given (expected ") + kCommandList + ")");
-  const std::string first = Utf8(args[0]);
-  CliRequest request;
-  if (first == "--help" || first == "-h") {
-    request.command = CliCommand::kHelp;
-    return request;
+// Help and version win over anything else on the line, wherever they are
+// before "--".
+std::optional<CliRequest> HelpOrVersionAnywhere(const Subcommand& command,
+                                                const std::vector<NativeArg>& args) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string arg = Utf8(args[i]);
+    if (arg == "--help" || arg == "-h") return Help(std::string(command.name));
+    if (arg == "--version") return Version();
+    if (arg == "--") break;
   }
-  if (first == "--version") {
-    request.command = CliCommand::kVersion;
-    return request;
-  }
-  if (first == kHelpName) return ParseHelp(args);
-  if (first == kRepairName) {
-    CliRequest repair = ParseRepair(args);
-    if (repair.command == CliCommand::kUsageError) repair.helpTopic = first;
-    return repair;
-  }
-  request.command = CommandByName(first);
-  if (request.command == CliCommand::kUsageError) {
-    if (!first.empty() && first[0] == '-') {
-      return UsageError("the command comes first: wavelode-cli COMMAND [OPTIONS] FILE...");
-    }
-    std::vector<std::string_view> names = AllCommandNames();
-    names.push_back(kHelpName);
-    return UsageError(
-        "unknown command '" + first + "'" +
-        DidYouMean(ClosestName(first, names), std::string(" (expected ") + kCommandList + ")"));
-  }
-  CliRequest parsed = ParseCommandArguments(args, request);
-  // Its error points to the help of the command, which lists its options.
-  if (parsed.command == CliCommand::kUsageError) parsed.helpTopic = first;
-  return parsed;
+  return std::nullopt;
 }
 
-namespace {
+using GivenOptions = std::vector<std::pair<const CliOption*, NativeArg>>;
 
-CliRequest ParseCommandArguments(const std::vector<NativeArg>& args, CliRequest request) {
-  const unsigned forCommand = CommandBit(request.command);
-
-  // Help and version win over anything else on the line, wherever they are.
-  bool ended = false;
-  for (std::size_t i = 1; i < args.size() && !ended; ++i) {
-    const std::string arg = Utf8(args[i]);
-    ended = arg == "--";
-    if (arg == "--help" || arg == "-h") {
-      CliRequest help;
-      help.command = CliCommand::kHelp;
-      help.helpTopic = std::string(CommandName(request.command));
-      return help;
-    }
-    if (arg == "--version") {
-      CliRequest version;
-      version.command = CliCommand::kVersion;
-      return version;
-    }
+// Long options take "--name VALUE" and "--name=VALUE". Option names are
+// ASCII, so an index into `arg` before a value is the same index into the
+// native argument, whose value keeps the platform's form. Advances `i` past
+// a value in the next argument; returns an error text, empty on success.
+std::string ReadLongOption(const Subcommand& command, const std::vector<NativeArg>& args,
+                           std::size_t& i, GivenOptions& given) {
+  const NativeArg& native = args[i];
+  const std::string arg = Utf8(native);
+  const std::size_t equals = arg.find('=');
+  const CliOption* option = FindLong(
+      arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2), command.options);
+  if (!option) return UnknownOption(arg, command);
+  NativeArg value;
+  if (option->valueName.empty()) {
+    if (equals != std::string::npos) return "option " + Shown(*option) + " takes no value";
+  } else if (equals != std::string::npos) {
+    value = native.substr(equals + 1);
+  } else {
+    if (i + 1 >= args.size()) return "option " + arg + " needs a value";
+    value = args[++i];
   }
+  given.emplace_back(option, value);
+  return "";
+}
 
-  Seen seen;
+// Short flags can be bundled ("-lr"), and a short option's value may follow
+// it directly ("-r2") or be the next argument.
+std::string ReadShortOptions(const Subcommand& command, const std::vector<NativeArg>& args,
+                             std::size_t& i, GivenOptions& given) {
+  const NativeArg& native = args[i];
+  const std::string arg = Utf8(native);
+  for (std::size_t k = 1; k < arg.size(); ++k) {
+    const CliOption* option = FindShort(arg[k], command.options);
+    if (!option) return UnknownShortOption(arg[k], command);
+    if (option->valueName.empty()) {
+      given.emplace_back(option, NativeArg());
+      continue;
+    }
+    NativeArg value = native.substr(k + 1);
+    if (value.empty()) {
+      if (i + 1 >= args.size()) return "option -" + std::string(1, arg[k]) + " needs a value";
+      value = args[++i];
+    }
+    given.emplace_back(option, value);
+    break;
+  }
+  return "";
+}
+
+// The options and file names of a command that takes options.
+CliRequest ParseOptions(const Subcommand& command, const std::vector<NativeArg>& args) {
+  if (std::optional<CliRequest> early = HelpOrVersionAnywhere(command, args)) return *early;
+
+  CliRequest request;
+  request.action = CliAction::kRun;
+  request.command = command.name;
+  OptionsSeen seen;
   bool optionsEnded = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    const NativeArg& native = args[i];
-    const std::string arg = Utf8(native);
+    const std::string arg = Utf8(args[i]);
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       if (arg.empty()) return UsageError("an empty file name was given");
-      request.inputs.emplace_back(native);
+      request.inputs.emplace_back(args[i]);
       continue;
     }
     if (arg == "--") {
       optionsEnded = true;
       continue;
     }
-
-    // Long options take "--name VALUE" and "--name=VALUE"; short flags can be
-    // bundled ("-lr"), and a short option's value may follow it directly.
-    // Option names are ASCII, so an index into `arg` before a value is the
-    // same index into `native`, whose values keep the platform's form.
-    std::vector<std::pair<const CliOption*, NativeArg>> given;
-    if (arg[1] == '-') {
-      const std::size_t equals = arg.find('=');
-      const CliOption* option = FindLong(
-          arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2), forCommand);
-      if (!option) return UsageError(UnknownOption(arg, request.command));
-      NativeArg value;
-      if (option->valueName.empty()) {
-        if (equals != std::string::npos)
-          return UsageError("option " + Shown(*option) + " takes no value");
-      } else if (equals != std::string::npos) {
-        value = native.substr(equals + 1);
-      } else {
-        if (i + 1 >= args.size()) return UsageError("option " + arg + " needs a value");
-        value = args[++i];
-      }
-      given.emplace_back(option, value);
-    } else {
-      for (std::size_t k = 1; k < arg.size(); ++k) {
-        const CliOption* option = FindShort(arg[k], forCommand);
-        if (!option) {
-          const std::string shortName = std::string("-") + arg[k];
-          if (const CliOption* elsewhere = FindShort(arg[k], kForAny)) {
-            return UsageError("option " + shortName + " belongs to " +
-                              CommandNames(elsewhere->commands) + ", not " +
-                              std::string(CommandName(request.command)));
-          }
-          return UsageError("unknown option '" + shortName + "'");
-        }
-        if (option->valueName.empty()) {
-          given.emplace_back(option, NativeArg());
-          continue;
-        }
-        NativeArg value = native.substr(k + 1);
-        if (value.empty()) {
-          if (i + 1 >= args.size())
-            return UsageError("option -" + std::string(1, arg[k]) + " needs a value");
-          value = args[++i];
-        }
-        given.emplace_back(option, value);
-        break;
-      }
-    }
-
+    GivenOptions given;
+    const std::string error = arg[1] == '-' ? ReadLongOption(command, args, i, given)
+                                            : ReadShortOptions(command, args, i, given);
+    if (!error.empty()) return UsageError(error);
     for (const auto& [option, value] : given) {
-      const std::string error = Apply(*option, Utf8(value), request, seen);
-      if (!error.empty()) return UsageError(error);
-      if (option->id == OptionId::kOutput) request.outputFile = value;
-      if (option->id == OptionId::kDirectory) request.outputDirectory = value;
-      if (option->id == OptionId::kSvg) request.svg = value;
-      if (option->id == OptionId::kHtml) request.html = value;
+      if (std::string refused = Apply(*option, value, request, seen); !refused.empty())
+        return UsageError(refused);
     }
   }
 
-  const std::string error = CheckCombination(request, seen);
+  std::string error = CheckLine(request, seen);
+  if (error.empty() && command.check) error = command.check(request, seen);
   if (!error.empty()) return UsageError(error);
   if (request.listing.layout != WaveLayout::kByte && !seen.minScore)
     request.listing.minScore = kPackedMinScore;
@@ -560,4 +535,20 @@ CliRequest ParseCommandArguments(const std::vector<NativeArg>& args, CliRequest 
 }
 
 }  // namespace
+
+CliRequest ParseCommandLine(const std::vector<NativeArg>& args) {
+  if (args.empty()) return UsageError("no command given (expected " + EveryCommandWord() + ")");
+  const std::string first = Utf8(args[0]);
+  if (first == "--help" || first == "-h") return Help("");
+  if (first == "--version") return Version();
+  if (first == kHelpName) return ParseHelp(args);
+  const Subcommand* command = FindSubcommand(first);
+  if (!command) return UsageError(UnknownCommand(first));
+  CliRequest parsed =
+      command->options.Empty() ? ParseOperandOnly(*command, args) : ParseOptions(*command, args);
+  // Its error points to the help of the command, which lists its options.
+  if (parsed.action == CliAction::kUsageError) parsed.helpTopic = first;
+  return parsed;
+}
+
 }  // namespace wavelode

@@ -43,4 +43,8 @@ int RunExport(const CliRequest& request, Console& console) {
   return kExitFound;
 }
 
+std::string WhatExportSaved(const CliRequest& request) {
+  return "; the export to " + TerminalSafe(PathForDisplay(request.outputFile)) + " was saved";
+}
+
 }  // namespace wavelode

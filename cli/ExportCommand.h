@@ -2,7 +2,9 @@
 // writes one set in any format a tracker or synth reads.
 #pragma once
 
-#include "cli/CommandLine.h"
+#include <string>
+
+#include "cli/CliRequest.h"
 #include "cli/Console.h"
 
 namespace wavelode {
@@ -12,5 +14,8 @@ namespace wavelode {
 // kExitFound when every file was written, kExitNoneFound when the file has
 // no candidate or the block at the offset is no set, kExitError otherwise.
 int RunExport(const CliRequest& request, Console& console);
+
+// What an export that finished reports as saved, for an error that follows it.
+std::string WhatExportSaved(const CliRequest& request);
 
 }  // namespace wavelode

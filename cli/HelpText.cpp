@@ -1,10 +1,13 @@
-// Help pages. The option lines come from the option table, so the help names
-// exactly the options the parser takes.
+// Help pages, made from the command table: the option lines come from the
+// options each command takes, so the help names exactly what the parser takes.
 #include "cli/HelpText.h"
+
+#include <algorithm>
 
 #include "archive/ArchiveWalk.h"
 #include "cli/ArchiveSources.h"
 #include "cli/CliOptions.h"
+#include "cli/CommandTable.h"
 
 namespace wavelode {
 namespace {
@@ -87,10 +90,10 @@ std::string ArchivesText() {
                                 "  searches their own bytes.\n");
 }
 
-std::string OptionLines(unsigned command) {
+std::string OptionLines(OptionSet options) {
   std::string text = "Options:\n";
   for (const CliOption& option : CliOptionTable()) {
-    if (!(option.commands & command)) continue;
+    if (!options.Has(option.id)) continue;
     std::string head = "  ";
     head += option.shortName != '\0' ? std::string("-") + option.shortName + ", " : "    ";
     head += "--" + std::string(option.longName);
@@ -111,131 +114,68 @@ std::string OptionLines(unsigned command) {
   return text;
 }
 
+// Column at which the overview's descriptions of the commands start.
+constexpr std::size_t kCommandColumn = 16;
+
+// "  " and `name`, padded to the column of the overview's descriptions.
+std::string CommandColumn(std::string_view name) {
+  std::string head = "  " + std::string(name);
+  if (head.size() < kCommandColumn) head.append(kCommandColumn - head.size(), ' ');
+  return head;
+}
+
+// Each line of `lines` after `first` on the first line and `others` on the rest.
+std::string Prefixed(std::string_view lines, std::string_view first, std::string_view others) {
+  std::string text;
+  std::size_t start = 0;
+  while (start < lines.size()) {
+    const std::size_t end = std::min(lines.find('\n', start), lines.size());
+    text += std::string(start == 0 ? first : others) +
+            std::string(lines.substr(start, end - start)) + "\n";
+    start = end + 1;
+  }
+  return text;
+}
+
+std::string Page(const Subcommand& command) {
+  const HelpPage& help = command.help;
+  std::string page = Prefixed(command.usage, "Usage: wavelode-cli ", "       wavelode-cli ") +
+                     "\n" + std::string(help.about) + "\n";
+  if (!command.options.Empty()) page += OptionLines(command.options) + "\n";
+  if (help.explainsList) page += std::string(kHowSetsAreChosen) + "\n";
+  if (help.readsArchives) page += ArchivesText() + "\n";
+  if (!help.examples.empty()) page += "Examples:\n" + std::string(help.examples) + "\n";
+  return page + std::string(help.exitStatus.empty() ? kExitStatus : help.exitStatus);
+}
+
 }  // namespace
 
 std::string UsageText() {
-  return "Usage:\n"
-         "  wavelode-cli scan [OPTIONS] FILE|FOLDER|-...\n"
-         "  wavelode-cli save FILE|- --output OUT [--rank N | --offset X]\n"
-         "  wavelode-cli save FILE|- --directory DIR [--rank N,N... | --all]\n"
-         "  wavelode-cli export FILE|- --output OUT [--format F] [--rank N | --offset X]\n"
-         "  wavelode-cli show FILE|- [--svg OUT] [--rank N | --offset X]\n"
-         "  wavelode-cli listen FILE|- --output OUT.wav [--note A4] [--seconds 1] [--rank N | "
-         "--offset X]\n"
-         "  wavelode-cli repair DIR\n"
-         "  wavelode-cli help [COMMAND]\n"
-         "\n"
-         "Finds sets of eight 32-sample, 4-bit waveforms in any file (a sound\n"
-         "chip's memory dump, a ROM, a folder of them, a pipe) and ranks them by\n"
-         "their wave-likeness index.\n"
-         "\n"
-         "Commands:\n"
-         "  scan          list the wave sets of each file, best first, once each\n"
-         "  save          write sets as preset banks (.fxb) or raw 256-byte dumps\n"
-         "  export        write a set for trackers and wavetable synths\n"
-         "  show          draw the eight waves of a set as text bar graphs\n"
-         "  listen        write a WAV that plays each wave of a set in turn\n"
-         "  repair        put back the files of saves that were killed part way\n"
-         "  help COMMAND  the options, examples and how the list is made\n"
-         "\n"
-         "  -h, --help    show this help\n"
-         "  --version     show the version\n"
+  std::string text = "Usage:\n";
+  for (const Subcommand& command : Subcommands())
+    text += Prefixed(command.usage, "  wavelode-cli ", "  wavelode-cli ");
+  text +=
+      "  wavelode-cli help [COMMAND]\n"
+      "\n"
+      "Finds sets of eight 32-sample, 4-bit waveforms in any file (a sound\n"
+      "chip's memory dump, a ROM, a folder of them, a pipe) and ranks them by\n"
+      "their wave-likeness index.\n"
+      "\n"
+      "Commands:\n";
+  for (const Subcommand& command : Subcommands())
+    text += CommandColumn(command.name) + std::string(command.summary) + "\n";
+  return text + CommandColumn("help COMMAND") +
+         "the options, examples and how the list is made\n"
+         "\n" +
+         CommandColumn("-h, --help") + "show this help\n" + CommandColumn("--version") +
+         "show the version\n"
          "\n" +
          std::string(kExitStatus);
 }
 
-std::string CommandHelp(std::string_view command) {
-  if (command == kScanName) {
-    return "Usage: wavelode-cli scan [OPTIONS] FILE|FOLDER|-...\n"
-           "\n"
-           "Lists the wave sets of each file, best first: rank, offset, index and\n"
-           "the eight waves. '-' reads standard input; a folder needs -r. Of several\n"
-           "files (or a folder, or an archive) only those with sets are reported,\n"
-           "as grep does, unless -v is given. A file that cannot be read is\n"
-           "reported on stderr and the others are still scanned; with more than\n"
-           "one file a summary follows on stderr.\n"
-           "\n" +
-           OptionLines(kForScan) + "\n" + std::string(kHowSetsAreChosen) + "\n" + ArchivesText() +
-           "\n"
-           "Examples:\n"
-           "  wavelode-cli scan dump.bin\n"
-           "  wavelode-cli scan roms.zip              # every file in the archive\n"
-           "  wavelode-cli scan -r roms/ --table --min-index 400\n"
-           "  wavelode-cli scan -l -r roms/          # only the names of files with sets\n"
-           "  wavelode-cli scan -l0 -r roms/ | xargs -0 ls -l\n"
-           "  unzip -p roms.zip game.bin | wavelode-cli scan -\n"
-           "  wavelode-cli scan --layout packed-hi --limit 0 dump.bin\n"
-           "  wavelode-cli scan --window dump.bin    # the Windows program's list\n"
-           "  wavelode-cli scan -r roms/ --html catalog.html  # browse and hear them\n"
-           "\n" +
-           std::string(kExitStatus);
-  }
-  if (command == kExportName) {
-    return "Usage: wavelode-cli export FILE|- --output OUT [--format F] [--rank N | --offset X]\n"
-           "\n"
-           "Writes one set of FILE in the format F, or else the one OUT's extension\n"
-           "names:\n"
-           "  fxb      the plug-in's preset bank\n"
-           "  dat      the raw 256-byte dump\n"
-           "  fuw      eight Furnace wavetables, OUT-1.fuw .. OUT-8.fuw\n"
-           "  dmw      eight DefleMask wavetables, OUT-1.dmw .. OUT-8.dmw\n"
-           "  wt       a Surge wavetable of eight 32-sample frames\n"
-           "  wav      a WAV of eight 32-sample frames ('srge' chunk)\n"
-           "  wav2048  a WAV of eight 2048-sample frames ('clm ' chunk)\n"
-           "The set is picked by rank in the list that scan prints with the same\n"
-           "options, or by offset. Of the eight files of fuw and dmw, all are\n"
-           "written or none.\n"
-           "\n" +
-           OptionLines(kForExport) + "\n" + ArchivesText() + "\n" + std::string(kExitStatus);
-  }
-  if (command == kShowName) {
-    return "Usage: wavelode-cli show FILE|- [--svg OUT] [--rank N | --offset X]\n"
-           "\n"
-           "Draws the eight waves of one set of FILE as text bar graphs, and with\n"
-           "--svg also writes them as an SVG sheet.\n"
-           "\n" +
-           OptionLines(kForShow) + "\n" + ArchivesText() + "\n" + std::string(kExitStatus);
-  }
-  if (command == kRepairName) {
-    return "Usage: wavelode-cli repair DIR\n"
-           "\n"
-           "Finishes the saves and exports into DIR that were killed part way (by\n"
-           "kill -9, a crash or a power cut): each set they were replacing gets its\n"
-           "old files back, all of them, and the temporary files and old copies\n"
-           "they made are removed. Every save or export into a folder does this\n"
-           "first by itself; saves still running are left alone.\n"
-           "\n"
-           "Exit status: 0 when nothing is left to repair, 2 when something\n"
-           "could not be repaired.\n";
-  }
-  if (command == kListenName) {
-    return "Usage: wavelode-cli listen FILE|- --output OUT.wav [--note A4] [--seconds 1] [--rank N "
-           "| --offset X]\n"
-           "\n"
-           "Writes a WAV that plays each of the eight waves of one set of FILE in\n"
-           "turn, at the note's pitch.\n"
-           "\n" +
-           OptionLines(kForListen) + "\n" + ArchivesText() + "\n" + std::string(kExitStatus);
-  }
-  return "Usage: wavelode-cli save FILE|- --output OUT [--rank N | --offset X]\n"
-         "       wavelode-cli save FILE|- --directory DIR [--rank N,N... | --all]\n"
-         "\n"
-         "Saves sets of FILE: by rank in the list that scan prints with the same\n"
-         "options (one search for all of them), or the block at an offset\n"
-         "without searching. OUT gets a preset bank when it ends in .fxb (lower\n"
-         "case) and the raw 256-byte dump otherwise. A save never leaves a\n"
-         "partial file, and never replaces a file in --directory.\n"
-         "\n" +
-         OptionLines(kForSave) + "\n" + std::string(kHowSetsAreChosen) + "\n" + ArchivesText() +
-         "\n"
-         "Examples:\n"
-         "  wavelode-cli save roms.zip:sound/prom.bin -o best.fxb\n"
-         "  wavelode-cli save dump.bin -o best.fxb\n"
-         "  wavelode-cli save dump.bin --offset 0x929 -o organ.dat\n"
-         "  wavelode-cli save dump.bin --rank 1,3,5 -d sets/\n"
-         "  wavelode-cli save dump.bin --all --bank -d sets/\n"
-         "\n" +
-         std::string(kExitStatus);
+std::string CommandHelp(std::string_view name) {
+  const Subcommand* command = FindSubcommand(name);
+  return command ? Page(*command) : "";
 }
 
 }  // namespace wavelode

@@ -29,4 +29,8 @@ int RunListen(const CliRequest& request, Console& console) {
   return kExitFound;
 }
 
+std::string WhatListenSaved(const CliRequest& request) {
+  return "; " + TerminalSafe(PathForDisplay(request.outputFile)) + " was saved";
+}
+
 }  // namespace wavelode

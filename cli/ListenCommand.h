@@ -2,7 +2,9 @@
 // [--seconds 1]`: an audition WAV of a set, each wave in turn.
 #pragma once
 
-#include "cli/CommandLine.h"
+#include <string>
+
+#include "cli/CliRequest.h"
 #include "cli/Console.h"
 
 namespace wavelode {
@@ -10,5 +12,8 @@ namespace wavelode {
 // Returns kExitFound when the WAV was written, kExitNoneFound when the file
 // has no candidate or the block at the offset is no set, kExitError otherwise.
 int RunListen(const CliRequest& request, Console& console);
+
+// What a listen that finished reports as saved, for an error that follows it.
+std::string WhatListenSaved(const CliRequest& request);
 
 }  // namespace wavelode

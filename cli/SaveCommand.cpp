@@ -123,4 +123,11 @@ int RunSave(const CliRequest& request, Console& console) {
   return allSaved ? kExitFound : kExitError;
 }
 
+std::string WhatSaveSaved(const CliRequest& request) {
+  if (!request.outputFile.empty())
+    return "; " + TerminalSafe(PathForDisplay(request.outputFile)) + " was saved";
+  return "; " + TerminalSafe(PathForDisplay(request.outputDirectory)) +
+         ": every set was saved there";
+}
+
 }  // namespace wavelode

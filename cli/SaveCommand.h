@@ -2,7 +2,9 @@
 // preset banks or raw dumps.
 #pragma once
 
-#include "cli/CommandLine.h"
+#include <string>
+
+#include "cli/CliRequest.h"
 #include "cli/Console.h"
 
 namespace wavelode {
@@ -13,5 +15,9 @@ namespace wavelode {
 // where each went. Returns kExitFound when every save worked, kExitNoneFound
 // when the source has no set, kExitError on any other failure.
 int RunSave(const CliRequest& request, Console& console);
+
+// What a save that finished reports as saved, for an error that follows it:
+// "; OUT was saved", or the folder that every set went into.
+std::string WhatSaveSaved(const CliRequest& request);
 
 }  // namespace wavelode

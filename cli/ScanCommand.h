@@ -1,7 +1,7 @@
 // `wavelode-cli scan`: reports the sets of each file, folder or pipe.
 #pragma once
 
-#include "cli/CommandLine.h"
+#include "cli/CliRequest.h"
 #include "cli/Console.h"
 
 namespace wavelode {

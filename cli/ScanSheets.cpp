@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "base/Utf8Text.h"
-#include "cli/ChosenSet.h"
 #include "cli/InputWalk.h"
 #include "cli/WaveSheetSvg.h"
 #include "cli/WriteFiles.h"
@@ -36,10 +35,8 @@ bool ScanSheets::Write(const std::filesystem::path& source, const std::string& n
   }
   used_.insert(sheet);
 
-  ChosenSet set;
-  set.candidate = Candidate{static_cast<std::int32_t>(best.position), best.score, best.samples};
-  set.rank = 1;
-  const std::string svg = WaveSheetSvg(name, set);
+  const Candidate set{static_cast<std::int32_t>(best.position), best.score, best.samples};
+  const std::string svg = WaveSheetSvg(name, set, 1);
   const bool written = WriteFilesOrSay(
       {FileToSave{sheet, std::vector<std::uint8_t>(svg.begin(), svg.end())}}, console);
   // The scan goes on: Ctrl-C must stop it as before, once the sheet is whole.

@@ -22,7 +22,7 @@ int RunShow(const CliRequest& request, Console& console) {
   const std::string name = IsStandardInput(input) ? kStdinName : PathForDisplay(input);
 
   if (!request.svg.empty()) {
-    const std::string svg = WaveSheetSvg(name, set);
+    const std::string svg = WaveSheetSvg(name, set.candidate, set.rank);
     if (!WriteFilesOrSay(
             {FileToSave{request.svg, std::vector<std::uint8_t>(svg.begin(), svg.end())}},
             console)) {

@@ -2,7 +2,7 @@
 // waves of a set as text bar graphs, and optionally as an SVG sheet.
 #pragma once
 
-#include "cli/CommandLine.h"
+#include "cli/CliRequest.h"
 #include "cli/Console.h"
 
 namespace wavelode {

@@ -52,11 +52,11 @@ std::string XmlEscaped(const std::string& text) {
 }
 
 // "rank 2, index 523, offset 1500 (0x5DC)"; no rank for a set chosen by offset.
-std::string Facts(const ChosenSet& set) {
+std::string Facts(const Candidate& set, int rank) {
   std::string facts;
-  if (set.rank > 0) facts += "rank " + std::to_string(set.rank) + ", ";
-  facts += "index " + std::to_string(set.candidate.score) + ", offset " +
-           std::to_string(set.candidate.position) + " (" + HexOffset(set.candidate.position) + ")";
+  if (rank > 0) facts += "rank " + std::to_string(rank) + ", ";
+  facts += "index " + std::to_string(set.score) + ", offset " + std::to_string(set.position) +
+           " (" + HexOffset(set.position) + ")";
   return facts;
 }
 
@@ -81,7 +81,7 @@ std::string WaveGroup(const std::uint8_t* wave, int w) {
 
 }  // namespace
 
-std::string WaveSheetSvg(const std::string& sourceName, const ChosenSet& set) {
+std::string WaveSheetSvg(const std::string& sourceName, const Candidate& set, int rank) {
   const std::string width = std::to_string(kSheetWidth);
   const std::string height = std::to_string(kSheetHeight);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -96,10 +96,9 @@ std::string WaveSheetSvg(const std::string& sourceName, const ChosenSet& set) {
   // off the sheet.
   svg += "<text x=\"" + std::to_string(kMargin) + "\" y=\"24\" class=\"title\">" +
          XmlEscaped(sourceName) + "</text>\n";
-  svg += "<text x=\"" + std::to_string(kMargin) + "\" y=\"44\" class=\"facts\">" + Facts(set) +
-         "</text>\n";
-  for (int w = 0; w < kWaveCount; ++w)
-    svg += WaveGroup(set.candidate.samples.data() + kWaveLength * w, w);
+  svg += "<text x=\"" + std::to_string(kMargin) + "\" y=\"44\" class=\"facts\">" +
+         Facts(set, rank) + "</text>\n";
+  for (int w = 0; w < kWaveCount; ++w) svg += WaveGroup(set.samples.data() + kWaveLength * w, w);
   svg += "</svg>\n";
   return svg;
 }

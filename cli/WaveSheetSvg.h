@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cli/ChosenSet.h"
+#include "search/CandidateTable.h"
 
 namespace wavelode {
 
@@ -14,7 +14,8 @@ namespace wavelode {
 constexpr int kSheetGraphHeight = 96;
 
 // The whole SVG document. `sourceName` may hold any bytes: it is made valid
-// UTF-8 and escaped for XML.
-std::string WaveSheetSvg(const std::string& sourceName, const ChosenSet& set);
+// UTF-8 and escaped for XML. `rank` is 1-based; 0 for a block taken at an
+// offset, which has none.
+std::string WaveSheetSvg(const std::string& sourceName, const Candidate& set, int rank);
 
 }  // namespace wavelode

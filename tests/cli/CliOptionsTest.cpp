@@ -19,14 +19,14 @@ CliRequest Parse(const std::vector<std::string>& args) {
 TEST(CliOptions, ReadsOffsetsNotesSecondsAndFormats) {
   const CliRequest hex =
       Parse({"export", "f", "--offset", "0x7FFFFFFF", "-o", "x", "--format=wav2048"});
-  ASSERT_EQ(hex.command, CliCommand::kExport) << hex.error;
+  ASSERT_EQ(hex.command, "export") << hex.error;
   ASSERT_TRUE(hex.offset.has_value());
   EXPECT_EQ(*hex.offset, 2147483647);
   EXPECT_EQ(hex.format, "wav2048");
 
   const CliRequest listen =
       Parse({"listen", "f", "-o", "x.wav", "--note", "C#3", "--seconds=0.25"});
-  ASSERT_EQ(listen.command, CliCommand::kListen) << listen.error;
+  ASSERT_EQ(listen.command, "listen") << listen.error;
   EXPECT_FALSE(listen.offset.has_value());
   EXPECT_NEAR(listen.frequency, 138.5913, 1e-4);
   EXPECT_DOUBLE_EQ(listen.seconds, 0.25);
@@ -77,7 +77,7 @@ TEST(CliOptions, RefusalsSayWhatWasWrong) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
     const CliRequest request = Parse(c.args);
-    EXPECT_EQ(request.command, CliCommand::kUsageError);
+    EXPECT_EQ(request.action, CliAction::kUsageError);
     EXPECT_EQ(request.error, c.error);
   }
 }

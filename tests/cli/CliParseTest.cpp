@@ -89,7 +89,7 @@ TEST(CliParse, WrongLinesGiveTheirExactMessage) {
     SCOPED_TRACE(line);
     const CliRequest request =
         ParseCommandLine(std::vector<NativeArg>(c.args.begin(), c.args.end()));
-    EXPECT_EQ(request.command, CliCommand::kUsageError);
+    EXPECT_EQ(request.action, CliAction::kUsageError);
     EXPECT_EQ(request.error, c.error);
   }
 }
@@ -101,7 +101,7 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
 
   const CliRequest scan = parse({"scan", "-lr", "a", "--min-index=300", "--limit", "0", "--layout",
                                  "packed-hi", "-", "--", "-b"});
-  ASSERT_EQ(scan.command, CliCommand::kScan) << scan.error;
+  ASSERT_EQ(scan.command, "scan") << scan.error;
   EXPECT_EQ(scan.output, ScanOutput::kFilesWithSets);
   EXPECT_TRUE(scan.recursive);
   EXPECT_EQ(scan.listing.mode, ListingMode::kDistinct);
@@ -128,7 +128,7 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
   EXPECT_FALSE(defaults.nullEnded);
 
   const CliRequest verbose = parse({"scan", "-l0v", "a", "--min-score", "400"});
-  ASSERT_EQ(verbose.command, CliCommand::kScan) << verbose.error;
+  ASSERT_EQ(verbose.command, "scan") << verbose.error;
   EXPECT_TRUE(verbose.verbose);
   EXPECT_TRUE(verbose.nullEnded);
   EXPECT_EQ(verbose.listing.minScore, 400);  // the option's earlier name
@@ -137,19 +137,19 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
 
   // In save, -r is still --rank, as before scan had folders.
   const CliRequest ranks = parse({"save", "a", "-r", "3,1", "-dout", "--bank"});
-  ASSERT_EQ(ranks.command, CliCommand::kSave) << ranks.error;
+  ASSERT_EQ(ranks.command, "save") << ranks.error;
   EXPECT_EQ(ranks.ranks, (std::vector<int>{3, 1}));
   EXPECT_EQ(ranks.outputDirectory, "out");
   EXPECT_TRUE(ranks.banks);
 
   const CliRequest offset =
       parse({"save", "-", "--offset", "0x929", "--layout", "packed-lo", "--output=x.fxb"});
-  ASSERT_EQ(offset.command, CliCommand::kSave) << offset.error;
+  ASSERT_EQ(offset.command, "save") << offset.error;
   EXPECT_EQ(offset.offset, std::optional<std::int64_t>(2345));
   EXPECT_EQ(offset.outputFile, "x.fxb");
 
   EXPECT_EQ(parse({"save", "a", "--all", "-d", "o"}).allRanks, true);
-  EXPECT_EQ(parse({"scan", "x", "--bogus", "-h"}).command, CliCommand::kHelp);
+  EXPECT_EQ(parse({"scan", "x", "--bogus", "-h"}).action, CliAction::kHelp);
   EXPECT_EQ(parse({"scan", "x", "--help"}).helpTopic, "scan");
   EXPECT_EQ(parse({"help", "save"}).helpTopic, "save");
   EXPECT_EQ(parse({"help"}).helpTopic, "");
@@ -157,7 +157,7 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
   EXPECT_EQ(parse({"save", "a"}).helpTopic, "save");
   EXPECT_EQ(parse({"scan", "-q", "a"}).helpTopic, "scan");
   EXPECT_EQ(parse({"frobnicate", "a"}).helpTopic, "");
-  EXPECT_EQ(parse({"save", "--version"}).command, CliCommand::kVersion);
+  EXPECT_EQ(parse({"save", "--version"}).action, CliAction::kVersion);
 }
 
 // Each command's page explains the threshold, the limit and the window mode,

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "base/Utf8Text.h"
-#include "cli/CommandLine.h"
-#include "cli/CommandTable.h"
-#include "cli/Console.h"
-#include "cli/HelpText.h"
-#include "cli/Version.h"
+#include "cli/commandline/CommandLine.h"
+#include "cli/commandline/CommandTable.h"
+#include "cli/commandline/HelpText.h"
+#include "cli/reports/Version.h"
+#include "cli/terminal/Console.h"
 #include "files/Interrupts.h"
 #include "report/ExitStatus.h"
 

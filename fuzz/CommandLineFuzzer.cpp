@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/CommandLine.h"
+#include "cli/commandline/CommandLine.h"
 
 namespace {
 

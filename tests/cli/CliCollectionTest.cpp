@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/reports/HtmlCatalog.h"
 #include "export/BankWriter.h"
 #include "export/ByteSink.h"
-#include "cli/HtmlCatalog.h"
 #include "export/DumpWriter.h"
 #include "tests/cli/CliFixtures.h"
 #include "tests/cli/CliRunner.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CommandLine.h"
+#include "cli/commandline/CommandLine.h"
 
 namespace wavelode::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/CommandLine.h"
-#include "cli/HelpText.h"
+#include "cli/commandline/CommandLine.h"
+#include "cli/commandline/HelpText.h"
 
 namespace wavelode::test {
 namespace {

@@ -1,5 +1,5 @@
-// Saving through files/SaveFile, so that no command can leave a half-written
-// file or half a set of files, even when interrupted.
+// The commands' writes: every file of a set or none, even when interrupted,
+// and a failure said on stderr in the one form every command uses.
 #include "cli/commands/WriteFiles.h"
 
 #include "base/Utf8Text.h"

@@ -101,7 +101,7 @@ bool WithOneSource(const std::filesystem::path& input, bool raw, Console& consol
     *reason = opened.reason;
     return false;
   }
-  FileBytes file(*opened.source);
+  OpenedFile file(*opened.source);
   use(file);
   return true;
 }

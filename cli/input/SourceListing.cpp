@@ -36,7 +36,7 @@ ListedSource ListSource(const std::filesystem::path& path, const std::string& na
     result.reason = opened.reason;
     return result;
   }
-  FileBytes file(*opened.source);
+  OpenedFile file(*opened.source);
   return ListOpened(file, name, options, console);
 }
 

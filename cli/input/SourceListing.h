@@ -50,9 +50,9 @@ class OpenedBytes {
 };
 
 // A file or standard input as OpenedBytes.
-class FileBytes : public OpenedBytes {
+class OpenedFile : public OpenedBytes {
  public:
-  explicit FileBytes(SourceFile& file) : file_(file) {}
+  explicit OpenedFile(SourceFile& file) : file_(file) {}
   ByteSource& Bytes() override { return file_; }
   bool IsStream() const override { return file_.IsStream(); }
   std::optional<std::int64_t> MeasureNow(std::string* reason) override {

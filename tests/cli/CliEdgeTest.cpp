@@ -448,7 +448,7 @@ const EdgeCase kCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(IssueRows, CliEdge, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(ExactOutputAndNothingElseChanged, CliEdge, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<EdgeCase>& info) {
                            return info.param.name;
                          });

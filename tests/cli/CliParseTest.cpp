@@ -160,6 +160,63 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
   EXPECT_EQ(parse({"save", "--version"}).action, CliAction::kVersion);
 }
 
+// The overview and the pages are put together from the command table: each
+// command's synopsis lines and summary in table order, the option block only
+// for a command that takes options.
+TEST(CliParse, HelpIsComposedFromTheCommandTable) {
+  EXPECT_EQ(UsageText(),
+            "Usage:\n"
+            "  wavelode-cli scan [OPTIONS] FILE|FOLDER|-...\n"
+            "  wavelode-cli save FILE|- --output OUT [--rank N | --offset X]\n"
+            "  wavelode-cli save FILE|- --directory DIR [--rank N,N... | --all]\n"
+            "  wavelode-cli export FILE|- --output OUT [--format F] [--rank N | --offset X]\n"
+            "  wavelode-cli show FILE|- [--svg OUT] [--rank N | --offset X]\n"
+            "  wavelode-cli listen FILE|- --output OUT.wav [--note A4] [--seconds 1] [--rank N | "
+            "--offset X]\n"
+            "  wavelode-cli repair DIR\n"
+            "  wavelode-cli help [COMMAND]\n"
+            "\n"
+            "Finds sets of eight 32-sample, 4-bit waveforms in any file (a sound\n"
+            "chip's memory dump, a ROM, a folder of them, a pipe) and ranks them by\n"
+            "their wave-likeness index.\n"
+            "\n"
+            "Commands:\n"
+            "  scan          list the wave sets of each file, best first, once each\n"
+            "  save          write sets as preset banks (.fxb) or raw 256-byte dumps\n"
+            "  export        write a set for trackers and wavetable synths\n"
+            "  show          draw the eight waves of a set as text bar graphs\n"
+            "  listen        write a WAV that plays each wave of a set in turn\n"
+            "  repair        put back the files of saves that were killed part way\n"
+            "  help COMMAND  the options, examples and how the list is made\n"
+            "\n"
+            "  -h, --help    show this help\n"
+            "  --version     show the version\n"
+            "\n"
+            "Exit status: 0 when some file had a set (save, export, show, listen: when\n"
+            "done), 1 when none had or the block at the offset is no set, 2 on any error\n"
+            "(the scan still reads the other files).\n");
+  EXPECT_EQ(CommandHelp("repair"),
+            "Usage: wavelode-cli repair DIR\n"
+            "\n"
+            "Finishes the saves and exports into DIR that were killed part way (by\n"
+            "kill -9, a crash or a power cut): each set they were replacing gets its\n"
+            "old files back, all of them, and the temporary files and old copies\n"
+            "they made are removed. Every save or export into a folder does this\n"
+            "first by itself; saves still running are left alone.\n"
+            "\n"
+            "Exit status: 0 when nothing is left to repair, 2 when something\n"
+            "could not be repaired.\n");
+  // A second synopsis line is aligned under the first.
+  EXPECT_EQ(CommandHelp("save").rfind(
+                "Usage: wavelode-cli save FILE|- --output OUT [--rank N | --offset X]\n"
+                "       wavelode-cli save FILE|- --directory DIR [--rank N,N... | --all]\n"
+                "\n"
+                "Saves sets of FILE:",
+                0),
+            0u);
+  EXPECT_EQ(CommandHelp("help"), "");
+}
+
 // Each command's page explains the threshold, the limit and the window mode,
 // lists every option of its command and shows examples.
 TEST(CliParse, CommandHelpExplainsTheListAndShowsExamples) {

@@ -4,61 +4,16 @@
 #include <vector>
 
 #include "base/Utf8Text.h"
-#include "cli/CommandLine.h"
-#include "cli/Console.h"
-#include "cli/ExportCommand.h"
-#include "cli/HelpText.h"
-#include "cli/ListenCommand.h"
-#include "cli/SaveCommand.h"
-#include "cli/ScanCommand.h"
-#include "cli/ShowCommand.h"
-#include "cli/Version.h"
+#include "cli/commandline/CommandLine.h"
+#include "cli/commandline/CommandTable.h"
+#include "cli/commandline/HelpText.h"
+#include "cli/reports/Version.h"
+#include "cli/terminal/Console.h"
 #include "files/Interrupts.h"
-#include "files/SaveFile.h"
 #include "report/ExitStatus.h"
 
 namespace wavelode {
 namespace {
-
-// When the report could not be written, what the command did save all the
-// same, so that the error is not read as a failed save.
-std::string WhatWasSaved(const CliRequest& request, int status) {
-  if (status != kExitFound) return "";
-  const std::string output = TerminalSafe(PathForDisplay(request.outputFile));
-  switch (request.command) {
-    case CliCommand::kSave:
-      return request.outputFile.empty()
-                 ? "; " + TerminalSafe(PathForDisplay(request.outputDirectory)) +
-                       ": every set was saved there"
-                 : "; " + output + " was saved";
-    case CliCommand::kExport:
-      return "; the export to " + output + " was saved";
-    case CliCommand::kListen:
-      return "; " + output + " was saved";
-    default:
-      return "";
-  }
-}
-
-// The repair command: the journals of killed saves in one folder.
-int RunRepair(const CliRequest& request, Console& console) {
-  const std::filesystem::path folder = request.inputs.front();
-  const std::string shown = TerminalSafe(PathForDisplay(folder));
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
-    console.Error(shown + ": not a folder");
-    return kExitError;
-  }
-  const RepairOutcome outcome = RepairFolder(folder);
-  for (const FileResult& failed : outcome.failed) {
-    console.Error(TerminalSafe(PathForDisplay(failed.path)) + ": cannot repair: " + failed.reason);
-  }
-  console.Out(shown + ": " + std::to_string(outcome.repaired) + " killed save" +
-              (outcome.repaired == 1 ? "" : "s") + " repaired" +
-              (outcome.busy > 0 ? ", " + std::to_string(outcome.busy) + " still running" : "") +
-              "\n");
-  return outcome.failed.empty() ? kExitFound : kExitError;
-}
 
 // The status of a program stopped by an interrupt: as a shell reports a
 // process killed by the signal; on Windows, the error status.
@@ -74,39 +29,25 @@ int InterruptedStatus(int signal_number) {
 int RunCli(const std::vector<NativeArg>& args) {
   Console console;
   const CliRequest request = ParseCommandLine(args);
+  const Subcommand* command = FindSubcommand(request.command);
   int status = kExitError;
-  switch (request.command) {
-    case CliCommand::kHelp:
+  switch (request.action) {
+    case CliAction::kHelp:
       console.Out(request.helpTopic.empty() ? UsageText() : CommandHelp(request.helpTopic));
       status = kExitFound;
       break;
-    case CliCommand::kVersion:
+    case CliAction::kVersion:
       console.Out("wavelode-cli " + std::string(ToolVersion()) + "\n");
       status = kExitFound;
       break;
-    case CliCommand::kUsageError:
+    case CliAction::kUsageError:
       console.Error(TerminalSafe(request.error));
       console.Err(request.helpTopic.empty() ? "Try 'wavelode-cli --help' for more information.\n"
                                             : "Try 'wavelode-cli help " + request.helpTopic +
                                                   "' for more information.\n");
       return kExitError;
-    case CliCommand::kScan:
-      status = RunScan(request, console);
-      break;
-    case CliCommand::kSave:
-      status = RunSave(request, console);
-      break;
-    case CliCommand::kExport:
-      status = RunExport(request, console);
-      break;
-    case CliCommand::kShow:
-      status = RunShow(request, console);
-      break;
-    case CliCommand::kListen:
-      status = RunListen(request, console);
-      break;
-    case CliCommand::kRepair:
-      status = RunRepair(request, console);
+    case CliAction::kRun:
+      status = command->run(request, console);
       break;
   }
   // A report that did not reach its reader must not look like success; but
@@ -117,7 +58,10 @@ int RunCli(const std::vector<NativeArg>& args) {
     return InterruptedStatus(interrupt);
   }
   if (!flushed) {
-    console.Error("cannot write to standard output" + WhatWasSaved(request, status));
+    // What the command did save all the same, so that the error is not read
+    // as a failed save.
+    const bool saved = command && command->saved && status == kExitFound;
+    console.Error("cannot write to standard output" + (saved ? command->saved(request) : ""));
     return kExitError;
   }
   return status;

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
-#include "cli/CommandLine.h"
+#include "cli/commandline/CommandLine.h"
 
 namespace {
 
@@ -27,10 +28,43 @@ std::vector<wavelode::NativeArg> SplitAtNul(const std::uint8_t* data, std::size_
   return args;
 }
 
+// What each command's line promises its run.
+void RequireWhole(const wavelode::CliRequest& request) {
+  const wavelode::ListingOptions& listing = request.listing;
+  const std::string_view command = request.command;
+  if (command == "repair") {
+    // One folder, and nothing else of a command's.
+    Require(request.inputs.size() == 1 && request.outputFile.empty() &&
+            request.outputDirectory.empty());
+  } else if (command == "scan") {
+    Require(!request.inputs.empty() && request.outputFile.empty() &&
+            request.outputDirectory.empty());
+    Require(request.ranks.empty() && !request.allRanks && !request.offset && !request.banks);
+  } else if (command == "save") {
+    Require(request.inputs.size() == 1);
+    // Exactly one place to save to; one file holds one set.
+    Require(request.outputFile.empty() != request.outputDirectory.empty());
+    Require(request.outputFile.empty() || (!request.allRanks && request.ranks.size() <= 1));
+    Require(!request.banks || !request.outputDirectory.empty());
+    Require(!(request.allRanks && !request.ranks.empty()));
+    for (int rank : request.ranks) Require(rank >= 1);
+    if (request.offset) {
+      Require(*request.offset >= 0 && *request.offset < wavelode::kMaxSourceSize);
+      Require(request.ranks.empty() && !request.allRanks &&
+              listing.mode == wavelode::ListingMode::kDistinct);
+    }
+  } else {
+    Require(command == "export" || command == "show" || command == "listen");
+    Require(request.inputs.size() == 1 && request.outputDirectory.empty() && !request.allRanks);
+    Require(request.ranks.size() <= 1 && !(request.offset && !request.ranks.empty()));
+    Require(request.outputFile.empty() == (command == "show"));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using wavelode::CliCommand;
+  using wavelode::CliAction;
   const std::vector<wavelode::NativeArg> args = SplitAtNul(data, size);
   const wavelode::CliRequest request = wavelode::ParseCommandLine(args);
   // --raw (an archive's own bytes) is never set unless it was given.
@@ -38,51 +72,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& arg : args) rawGiven = rawGiven || arg == "--raw";
   Require(!request.raw || rawGiven);
   const wavelode::ListingOptions& listing = request.listing;
-  switch (request.command) {
-    case CliCommand::kHelp:
+  switch (request.action) {
+    case CliAction::kHelp:
       Require(request.helpTopic.empty() || request.helpTopic == "scan" ||
               request.helpTopic == "save" || request.helpTopic == "export" ||
               request.helpTopic == "show" || request.helpTopic == "listen" ||
               request.helpTopic == "repair");
       break;
-    case CliCommand::kRepair:
-      // One folder, and nothing else of a command's.
-      Require(request.inputs.size() == 1 && request.outputFile.empty() &&
-              request.outputDirectory.empty());
+    case CliAction::kVersion:
       break;
-    case CliCommand::kVersion:
-      break;
-    case CliCommand::kUsageError:
+    case CliAction::kUsageError:
       Require(!request.error.empty());
       return 0;
-    case CliCommand::kScan:
-      Require(!request.inputs.empty() && request.outputFile.empty() &&
-              request.outputDirectory.empty());
-      Require(request.ranks.empty() && !request.allRanks && !request.offset && !request.banks);
-      break;
-    case CliCommand::kSave:
-      Require(request.inputs.size() == 1);
-      // Exactly one place to save to; one file holds one set.
-      Require(request.outputFile.empty() != request.outputDirectory.empty());
-      Require(request.outputFile.empty() || (!request.allRanks && request.ranks.size() <= 1));
-      Require(!request.banks || !request.outputDirectory.empty());
-      Require(!(request.allRanks && !request.ranks.empty()));
-      for (int rank : request.ranks) Require(rank >= 1);
-      if (request.offset) {
-        Require(*request.offset >= 0 && *request.offset < wavelode::kMaxSourceSize);
-        Require(request.ranks.empty() && !request.allRanks &&
-                listing.mode == wavelode::ListingMode::kDistinct);
-      }
-      break;
-    case CliCommand::kExport:
-    case CliCommand::kShow:
-    case CliCommand::kListen:
-      Require(request.inputs.size() == 1 && request.outputDirectory.empty() && !request.allRanks);
-      Require(request.ranks.size() <= 1 && !(request.offset && !request.ranks.empty()));
-      Require(request.outputFile.empty() == (request.command == CliCommand::kShow));
+    case CliAction::kRun:
+      RequireWhole(request);
       break;
   }
-  if (request.command != CliCommand::kHelp && request.command != CliCommand::kVersion) {
+  if (request.action == CliAction::kRun) {
     int fromStdin = 0;
     for (const auto& input : request.inputs) {
       Require(!input.empty());

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/NoteName.h"
+#include "cli/commandline/NoteName.h"
 #include "export/AuditionWriter.h"
 #include "export/ByteSink.h"
 #include "export/ExportFiles.h"

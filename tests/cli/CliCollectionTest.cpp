@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/reports/HtmlCatalog.h"
 #include "export/BankWriter.h"
 #include "export/ByteSink.h"
-#include "cli/HtmlCatalog.h"
-#include "cli/JsonReport.h"
+#include "cli/reports/JsonReport.h"
 #include "export/DumpWriter.h"
 #include "files/SystemErrorText.h"
 #include "tests/cli/CliFixtures.h"

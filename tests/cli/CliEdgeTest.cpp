@@ -111,7 +111,7 @@ const EdgeCase kCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Edges, CliEdge, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(ExactOutputAndNothingElseChanged, CliEdge, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<EdgeCase>& info) {
                            return info.param.name;
                          });
@@ -471,7 +471,7 @@ const EdgeCase kPosixCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Edges, CliEdgePosix, ::testing::ValuesIn(kPosixCases),
+INSTANTIATE_TEST_SUITE_P(ExactOutputAndNothingElseChanged, CliEdgePosix, ::testing::ValuesIn(kPosixCases),
                          [](const ::testing::TestParamInfo<EdgeCase>& info) {
                            return info.param.name;
                          });

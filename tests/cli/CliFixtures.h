@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CommandLine.h"
+#include "cli/commandline/CommandLine.h"
 #include "search/CandidateTable.h"
 #include "tests/support/ScratchDir.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CommandLine.h"
+#include "cli/commandline/CommandLine.h"
 #include "tests/cli/CliFixtures.h"
 
 namespace wavelode::test {
@@ -20,14 +20,14 @@ CliRequest Parse(const std::vector<std::string>& args) {
 TEST(CliOptions, ReadsOffsetsNotesSecondsAndFormats) {
   const CliRequest hex =
       Parse({"export", "f", "--offset", "0x7FFFFFFF", "-o", "x", "--format=wav2048"});
-  ASSERT_EQ(hex.command, CliCommand::kExport) << hex.error;
+  ASSERT_EQ(hex.command, "export") << hex.error;
   ASSERT_TRUE(hex.offset.has_value());
   EXPECT_EQ(*hex.offset, 2147483647);
   EXPECT_EQ(hex.format, "wav2048");
 
   const CliRequest listen =
       Parse({"listen", "f", "-o", "x.wav", "--note", "C#3", "--seconds=0.25"});
-  ASSERT_EQ(listen.command, CliCommand::kListen) << listen.error;
+  ASSERT_EQ(listen.command, "listen") << listen.error;
   EXPECT_FALSE(listen.offset.has_value());
   EXPECT_NEAR(listen.frequency, 138.5913, 1e-4);
   EXPECT_DOUBLE_EQ(listen.seconds, 0.25);
@@ -37,6 +37,9 @@ TEST(CliOptions, ReadsOffsetsNotesSecondsAndFormats) {
   EXPECT_DOUBLE_EQ(defaults.seconds, 1.0);
   EXPECT_EQ(Parse({"show", "f", "--offset", "010"}).offset,
             std::optional<std::int64_t>(10));  // decimal, not octal
+  // A point may start or end the seconds.
+  EXPECT_DOUBLE_EQ(Parse({"listen", "f", "-o", "x.wav", "--seconds", ".5"}).seconds, 0.5);
+  EXPECT_DOUBLE_EQ(Parse({"listen", "f", "-o", "x.wav", "--seconds", "60."}).seconds, 60.0);
 }
 
 TEST(CliOptions, RefusalsSayWhatWasWrong) {
@@ -66,6 +69,28 @@ TEST(CliOptions, RefusalsSayWhatWasWrong) {
        "invalid length '0': expected seconds per wave, more than 0 and at most 60"},
       {{"listen", "f", "-o", "x", "--seconds", "1e3"},
        "invalid length '1e3': expected seconds per wave, more than 0 and at most 60"},
+      // The number readers take digits alone: no sign, word or exponent
+      // that a library conversion would also read.
+      {{"listen", "f", "-o", "x", "--seconds", "1e1"},
+       "invalid length '1e1': expected seconds per wave, more than 0 and at most 60"},
+      {{"listen", "f", "-o", "x", "--seconds", "nan"},
+       "invalid length 'nan': expected seconds per wave, more than 0 and at most 60"},
+      {{"listen", "f", "-o", "x", "--seconds", "inf"},
+       "invalid length 'inf': expected seconds per wave, more than 0 and at most 60"},
+      {{"listen", "f", "-o", "x", "--seconds", "+1"},
+       "invalid length '+1': expected seconds per wave, more than 0 and at most 60"},
+      {{"listen", "f", "-o", "x", "--seconds", "."},
+       "invalid length '.': expected seconds per wave, more than 0 and at most 60"},
+      {{"listen", "f", "-o", "x", "--seconds", "1.2.3"},
+       "invalid length '1.2.3': expected seconds per wave, more than 0 and at most 60"},
+      {{"show", "f", "--offset", "0x-1"},
+       "invalid offset '0x-1': expected a decimal number, or 0x and hex digits, under 2 GiB"},
+      {{"show", "f", "--offset", "+5"},
+       "invalid offset '+5': expected a decimal number, or 0x and hex digits, under 2 GiB"},
+      {{"scan", "f", "--limit", "+5"},
+       "invalid limit '+5': expected a whole number (0 lists every set)"},
+      {{"save", "f", "-d", "o", "--rank", "1,-2"},
+       "invalid rank '-2': expected a whole number from 1"},
       {{"save", "f", "-o", "x", "--svg", "s"}, "option --svg belongs to scan and show, not save"},
       {{"save", "f", "-o", "x", "--html", "p"}, "option --html belongs to scan, not save"},
       {{"scan", "f", "--html", ""}, "the page's file name is empty"},
@@ -78,7 +103,7 @@ TEST(CliOptions, RefusalsSayWhatWasWrong) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
     const CliRequest request = Parse(c.args);
-    EXPECT_EQ(request.command, CliCommand::kUsageError);
+    EXPECT_EQ(request.action, CliAction::kUsageError);
     EXPECT_EQ(request.error, c.error);
   }
 }

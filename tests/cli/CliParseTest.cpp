@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/CommandLine.h"
-#include "cli/HelpText.h"
+#include "cli/commandline/CommandLine.h"
+#include "cli/commandline/HelpText.h"
 #include "tests/cli/CliFixtures.h"
 
 namespace wavelode::test {
@@ -89,7 +89,7 @@ TEST(CliParse, WrongLinesGiveTheirExactMessage) {
     for (const auto& arg : c.args) line += "'" + arg + "' ";
     SCOPED_TRACE(line);
     const CliRequest request = ParseCommandLine(NativeArgs(c.args));
-    EXPECT_EQ(request.command, CliCommand::kUsageError);
+    EXPECT_EQ(request.action, CliAction::kUsageError);
     EXPECT_EQ(request.error, c.error);
   }
 }
@@ -101,7 +101,7 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
 
   const CliRequest scan = parse({"scan", "-lr", "a", "--min-index=300", "--limit", "0", "--layout",
                                  "packed-hi", "-", "--", "-b"});
-  ASSERT_EQ(scan.command, CliCommand::kScan) << scan.error;
+  ASSERT_EQ(scan.command, "scan") << scan.error;
   EXPECT_EQ(scan.output, ScanOutput::kFilesWithSets);
   EXPECT_TRUE(scan.recursive);
   EXPECT_EQ(scan.listing.mode, ListingMode::kDistinct);
@@ -128,7 +128,7 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
   EXPECT_FALSE(defaults.nullEnded);
 
   const CliRequest verbose = parse({"scan", "-l0v", "a", "--min-score", "400"});
-  ASSERT_EQ(verbose.command, CliCommand::kScan) << verbose.error;
+  ASSERT_EQ(verbose.command, "scan") << verbose.error;
   EXPECT_TRUE(verbose.verbose);
   EXPECT_TRUE(verbose.nullEnded);
   EXPECT_EQ(verbose.listing.minScore, 400);  // the option's earlier name
@@ -137,19 +137,19 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
 
   // In save, -r is still --rank, as before scan had folders.
   const CliRequest ranks = parse({"save", "a", "-r", "3,1", "-dout", "--bank"});
-  ASSERT_EQ(ranks.command, CliCommand::kSave) << ranks.error;
+  ASSERT_EQ(ranks.command, "save") << ranks.error;
   EXPECT_EQ(ranks.ranks, (std::vector<int>{3, 1}));
   EXPECT_EQ(ranks.outputDirectory, "out");
   EXPECT_TRUE(ranks.banks);
 
   const CliRequest offset =
       parse({"save", "-", "--offset", "0x929", "--layout", "packed-lo", "--output=x.fxb"});
-  ASSERT_EQ(offset.command, CliCommand::kSave) << offset.error;
+  ASSERT_EQ(offset.command, "save") << offset.error;
   EXPECT_EQ(offset.offset, std::optional<std::int64_t>(2345));
   EXPECT_EQ(offset.outputFile, "x.fxb");
 
   EXPECT_EQ(parse({"save", "a", "--all", "-d", "o"}).allRanks, true);
-  EXPECT_EQ(parse({"scan", "x", "--bogus", "-h"}).command, CliCommand::kHelp);
+  EXPECT_EQ(parse({"scan", "x", "--bogus", "-h"}).action, CliAction::kHelp);
   EXPECT_EQ(parse({"scan", "x", "--help"}).helpTopic, "scan");
   EXPECT_EQ(parse({"help", "save"}).helpTopic, "save");
   EXPECT_EQ(parse({"help"}).helpTopic, "");
@@ -157,7 +157,64 @@ TEST(CliParse, RightLinesGiveTheirRequest) {
   EXPECT_EQ(parse({"save", "a"}).helpTopic, "save");
   EXPECT_EQ(parse({"scan", "-q", "a"}).helpTopic, "scan");
   EXPECT_EQ(parse({"frobnicate", "a"}).helpTopic, "");
-  EXPECT_EQ(parse({"save", "--version"}).command, CliCommand::kVersion);
+  EXPECT_EQ(parse({"save", "--version"}).action, CliAction::kVersion);
+}
+
+// The overview and the pages are put together from the command table: each
+// command's synopsis lines and summary in table order, the option block only
+// for a command that takes options.
+TEST(CliParse, HelpIsComposedFromTheCommandTable) {
+  EXPECT_EQ(UsageText(),
+            "Usage:\n"
+            "  wavelode-cli scan [OPTIONS] FILE|FOLDER|-...\n"
+            "  wavelode-cli save FILE|- --output OUT [--rank N | --offset X]\n"
+            "  wavelode-cli save FILE|- --directory DIR [--rank N,N... | --all]\n"
+            "  wavelode-cli export FILE|- --output OUT [--format F] [--rank N | --offset X]\n"
+            "  wavelode-cli show FILE|- [--svg OUT] [--rank N | --offset X]\n"
+            "  wavelode-cli listen FILE|- --output OUT.wav [--note A4] [--seconds 1] [--rank N | "
+            "--offset X]\n"
+            "  wavelode-cli repair DIR\n"
+            "  wavelode-cli help [COMMAND]\n"
+            "\n"
+            "Finds sets of eight 32-sample, 4-bit waveforms in any file (a sound\n"
+            "chip's memory dump, a ROM, a folder of them, a pipe) and ranks them by\n"
+            "their wave-likeness index.\n"
+            "\n"
+            "Commands:\n"
+            "  scan          list the wave sets of each file, best first, once each\n"
+            "  save          write sets as preset banks (.fxb) or raw 256-byte dumps\n"
+            "  export        write a set for trackers and wavetable synths\n"
+            "  show          draw the eight waves of a set as text bar graphs\n"
+            "  listen        write a WAV that plays each wave of a set in turn\n"
+            "  repair        put back the files of saves that were killed part way\n"
+            "  help COMMAND  the options, examples and how the list is made\n"
+            "\n"
+            "  -h, --help    show this help\n"
+            "  --version     show the version\n"
+            "\n"
+            "Exit status: 0 when some file had a set (save, export, show, listen: when\n"
+            "done), 1 when none had or the block at the offset is no set, 2 on any error\n"
+            "(the scan still reads the other files).\n");
+  EXPECT_EQ(CommandHelp("repair"),
+            "Usage: wavelode-cli repair DIR\n"
+            "\n"
+            "Finishes the saves and exports into DIR that were killed part way (by\n"
+            "kill -9, a crash or a power cut): each set they were replacing gets its\n"
+            "old files back, all of them, and the temporary files and old copies\n"
+            "they made are removed. Every save or export into a folder does this\n"
+            "first by itself; saves still running are left alone.\n"
+            "\n"
+            "Exit status: 0 when nothing is left to repair, 2 when something\n"
+            "could not be repaired.\n");
+  // A second synopsis line is aligned under the first.
+  EXPECT_EQ(CommandHelp("save").rfind(
+                "Usage: wavelode-cli save FILE|- --output OUT [--rank N | --offset X]\n"
+                "       wavelode-cli save FILE|- --directory DIR [--rank N,N... | --all]\n"
+                "\n"
+                "Saves sets of FILE:",
+                0),
+            0u);
+  EXPECT_EQ(CommandHelp("help"), "");
 }
 
 // Each command's page explains the threshold, the limit and the window mode,

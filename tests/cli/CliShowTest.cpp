@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/WaveTextGraph.h"
+#include "cli/reports/WaveTextGraph.h"
 #include "search/WaveBlock.h"
 #include "tests/cli/CliFixtures.h"
 #include "tests/cli/CliRunner.h"

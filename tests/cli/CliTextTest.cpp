@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/JsonReport.h"
-#include "cli/TerminalProgress.h"
-#include "cli/TextReport.h"
+#include "cli/reports/JsonReport.h"
+#include "cli/reports/TextReport.h"
+#include "cli/terminal/TerminalProgress.h"
 
 namespace wavelode::test {
 namespace {

@@ -112,11 +112,15 @@ const READ_WAYS = [
   ['slice:4:4', 'File.slice 4 MiB, 4 in flight'],
   ['slice:4:8', 'File.slice 4 MiB, 8 in flight'],
   ['stream', 'File.stream, default reader'],
+  ['byob:1', 'File.stream, own 1 MiB buffer'],
   ['byob:4', 'File.stream, own 4 MiB buffer'],
+  ['byob:16', 'File.stream, own 16 MiB buffer'],
   ['sync:16', 'FileReaderSync 16 MiB'],
 ];
-// The page's worker with its chunk size and read-ahead set otherwise: [MiB, ahead].
-const PAGE_READERS = [[16, 0], [16, 1], [16, 2], [4, 1], [4, 3], [64, 1]];
+// The page's worker with its chunk size, read-ahead and way of reading set
+// otherwise: [MiB, ahead, from one stream (else File.slice)].
+const PAGE_READERS = [[16, 0, false], [16, 1, false], [16, 2, false], [16, 0, true], [16, 1, true],
+                      [16, 2, true], [4, 1, true], [4, 3, true], [64, 1, true]];
 
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelode-bench-'));
@@ -143,9 +147,10 @@ async function main() {
     const text = document.getElementById('wl-worker').textContent;
     const chunk = /const WL_CHUNK = (\d+) \* 1024 \* 1024;/.exec(text);
     const ahead = /const WL_AHEAD = (\d+);/.exec(text);
-    return chunk && ahead ? [Number(chunk[1]), Number(ahead[1])] : null;
+    const stream = /const WL_STREAM = (true|false);/.exec(text);
+    return chunk && ahead && stream ? [Number(chunk[1]), Number(ahead[1]), stream[1] === 'true'] : null;
   });
-  if (!defaults) throw new Error('the page\'s worker no longer sets WL_CHUNK and WL_AHEAD as this bench expects');
+  if (!defaults) throw new Error('the page\'s worker no longer sets WL_CHUNK, WL_AHEAD and WL_STREAM as this bench expects');
 
   const best = new Map();
   const keep = (name, seconds) => best.set(name, Math.min(best.get(name) || Infinity, seconds));
@@ -174,25 +179,29 @@ async function main() {
     });
     keep('module', inMemory.seconds);
     same = same && expected === JSON.stringify(inMemory.offsets);
-    for (const [mib, ahead] of PAGE_READERS) {
-      const variant = await page.evaluate(async (mib, ahead) => {
+    for (const [mib, ahead, stream] of PAGE_READERS) {
+      const variant = await page.evaluate(async (mib, ahead, stream) => {
         const text = document.getElementById('wl-core').textContent + '\n' +
                      document.getElementById('wl-shared').textContent + '\n' +
                      document.getElementById('wl-worker').textContent
                        .replace(/const WL_CHUNK = \d+ \*/, `const WL_CHUNK = ${mib} *`)
-                       .replace(/const WL_AHEAD = \d+;/, `const WL_AHEAD = ${ahead};`);
+                       .replace(/const WL_AHEAD = \d+;/, `const WL_AHEAD = ${ahead};`)
+                       .replace(/const WL_STREAM = \w+;/, `const WL_STREAM = ${stream};`);
         const worker = new Worker(URL.createObjectURL(new Blob([text], { type: 'text/javascript' })));
-        const t0 = performance.now();
-        const listing = await new Promise((resolve) => {
+        const scan = (file) => new Promise((resolve) => {
           worker.onmessage = (e) => e.data.type === 'done' && resolve(e.data.listing);
-          worker.postMessage({ id: 0, file: document.getElementById('benchFile').files[0],
-                               options: { mode: 'distinct', layout: 'byte', minScore: 200, limit: 99 } });
+          worker.postMessage({ id: 0, file, options: { mode: 'distinct', layout: 'byte', minScore: 200, limit: 99 } });
         });
+        // An empty file first: the worker has started its module, as the
+        // page's spare worker has when the user picks a file.
+        await scan(new File([], 'empty'));
+        const t0 = performance.now();
+        const listing = await scan(document.getElementById('benchFile').files[0]);
         const seconds = (performance.now() - t0) / 1000;
         worker.terminate();
         return { seconds, offsets: listing.blocks.map((b) => b.offset) };
-      }, mib, ahead);
-      keep(`reader ${mib}:${ahead}`, variant.seconds);
+      }, mib, ahead, stream);
+      keep(`reader ${mib}:${ahead}:${stream}`, variant.seconds);
       same = same && expected === JSON.stringify(variant.offsets);
     }
     for (const [how] of READ_WAYS) {
@@ -217,16 +226,18 @@ async function main() {
   console.log('corpus          MiB | cli scan, 1 core   MB/s | page, from the file  MB/s  page/cli | module, in memory  MB/s  module/cli | reading alone  MB/s | same sets');
   console.log(`real binaries  ${String(MIB).padStart(4)} | ${rate(native).toFixed(1).padStart(22)} | ${rate(best.get('page')).toFixed(1).padStart(25)} ${ofCli(best.get('page')).padStart(9)} | ${rate(best.get('module')).toFixed(1).padStart(23)} ${ofCli(best.get('module')).padStart(11)} | ${rate(best.get(`read slice:${defaults[0]}:1`) || best.get('read slice:16:1')).toFixed(1).padStart(19)} | ${same ? 'yes' : 'NO'}`);
   console.log('');
-  console.log(`the page's reader (its worker and module)   MB/s  page/cli   (the page's own: ${defaults[0]} MiB, ${defaults[1]} ahead)`);
-  for (const [mib, ahead] of PAGE_READERS) {
-    const s = best.get(`reader ${mib}:${ahead}`);
-    console.log(`${`${String(mib).padStart(2)} MiB chunks, ${ahead} read ahead`.padEnd(40)} ${rate(s).toFixed(1).padStart(8)} ${ofCli(s).padStart(9)}`);
+  const way = (stream) => (stream ? 'stream' : 'slices');
+  console.log('the page\'s reader (its worker and module)        MB/s  page/cli' +
+              `   (the page's own: ${defaults[0]} MiB, ${defaults[1]} ahead, ${way(defaults[2])})`);
+  for (const [mib, ahead, stream] of PAGE_READERS) {
+    const s = best.get(`reader ${mib}:${ahead}:${stream}`);
+    console.log(`${`${String(mib).padStart(2)} MiB chunks, ${ahead} read ahead, ${way(stream)}`.padEnd(45)} ${rate(s).toFixed(1).padStart(8)} ${ofCli(s).padStart(9)}`);
   }
   console.log('');
-  console.log('reading alone, in a worker                    MB/s  read/cli');
+  console.log('reading alone, in a worker                                 MB/s  read/cli');
   for (const [how, name] of READ_WAYS) {
     const s = best.get(`read ${how}`);
-    console.log(`${name.padEnd(40)} ${rate(s).toFixed(1).padStart(8)} ${ofCli(s).padStart(9)}`);
+    console.log(`${name.padEnd(53)} ${rate(s).toFixed(1).padStart(8)} ${ofCli(s).padStart(9)}`);
   }
   console.log(`(best of ${RUNS} runs each, taken in turn; the command line's time includes starting it;`);
   console.log(' same sets: the page, the module and every reader listed what the command line lists)');

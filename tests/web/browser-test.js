@@ -68,6 +68,16 @@ const codeLike = (() => {
   fs.readFileSync(example).copy(out, 1024 * 1024 + 3);
   return fixture('code-like.bin', out);
 })();
+// Code-like bytes over 16 MiB with the example across each 4 MiB boundary:
+// the worker reads in chunks, and these sets are cut by the chunks' edges.
+const acrossChunks = (() => {
+  const r = random(13);
+  const out = Buffer.alloc(16 * 1024 * 1024 + 4099);
+  for (let i = 0; i < out.length; ++i) out[i] = r() < 0.3 ? Math.floor(r() * 16) : 16 + Math.floor(r() * 240);
+  const bytes = fs.readFileSync(example);
+  for (let mib = 4; mib <= 16; mib += 4) bytes.copy(out, mib * 1024 * 1024 - 1000 * mib);
+  return fixture('across-chunks.bin', out);
+})();
 const noise = (() => {
   const r = random(11);
   const out = Buffer.alloc(48 * 1024);
@@ -232,6 +242,8 @@ async function main() {
     ['packed-hi example read as bytes', packedHi, {}],
     ['code-like 3 MiB, distinct', codeLike, {}],
     ['code-like 3 MiB, window', codeLike, { mode: 'window' }],
+    ['code-like 16 MiB, sets across 4 MiB boundaries, distinct', acrossChunks, { limit: 0 }],
+    ['code-like 16 MiB, sets across 4 MiB boundaries, window', acrossChunks, { mode: 'window' }],
     ['4-bit noise, distinct, all', noise, { limit: 0 }],
     ['4-bit noise, window (stops at 3000)', noise, { mode: 'window' }],
     ['4-bit noise, packed-lo, min-score 300', noise, { layout: 'packed-lo', minScore: 300 }],
@@ -287,6 +299,24 @@ async function main() {
     await (await page.$('#scriptFiles')).uploadFile(example, packedHi);
     const sets = await page.evaluate(() => window.wavelode.scanFiles(document.getElementById('scriptFiles').files, { layout: 'byte' }));
     assert.deepStrictEqual(sets, cliSets(example, {}).sets.concat(cliSets(packedHi, {}).sets));
+  });
+
+  await check('read error: a file changed after it was picked cannot be read', async () => {
+    await page.evaluate(() => window.wavelode.clear());
+    const changed = fixture('changed.bin', Buffer.concat([fs.readFileSync(codeLike), fs.readFileSync(codeLike)]));
+    await page.evaluate(() => {
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.id = 'changedFile';
+      document.body.appendChild(input);
+    });
+    await (await page.$('#changedFile')).uploadFile(changed);
+    fs.truncateSync(changed, 1024);
+    fs.utimesSync(changed, new Date(), new Date(Date.now() + 60000));
+    const sets = await page.evaluate(() => window.wavelode.scanFiles(document.getElementById('changedFile').files, {}));
+    const [file] = await page.evaluate(() => window.wavelode.files());
+    assert.deepStrictEqual([sets, file.error, await page.$eval('#status', (el) => el.textContent)],
+      [[], 'changed.bin: cannot be read', 'changed.bin: cannot be read']);
   });
 
   // Exports of the example's best set and the packed example's second.

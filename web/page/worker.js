@@ -1,27 +1,57 @@
-// The scan worker: reads each file in chunks (File.slice) at fixed positions,
-// serves the search's smaller reads from the chunks in hand, and reports
-// progress by bytes. Chunks are read asynchronously (Blob.arrayBuffer;
-// Chromium's synchronous FileReaderSync was slower in our runs), and the next
-// chunks are asked for while the search works on the one in hand, so that
-// the browser's reading and the search overlap. At most WL_AHEAD + 2 chunks
-// are held or on their way, whatever the file's size.
+// The scan worker: reads each file in chunks at fixed positions, serves the
+// search's smaller reads from the chunks in hand, and reports progress by
+// bytes. The chunks come in order from one stream of the file, read into
+// buffers the worker brings and fills again, and the next chunks are asked for
+// while the search works on the one in hand, so that the browser's reading
+// and the search overlap. In Chromium this reads several times faster than
+// Blob.arrayBuffer of slices (a fresh buffer per chunk) or the synchronous
+// FileReaderSync (bench/browser-scan.js sets them side by side). A chunk asked
+// for out of order is read as a slice. At most WL_AHEAD + 2 chunks are held
+// or on their way, whatever the file's size.
 'use strict';
 
 const wlCoreReady = wlLoadCore();
-const WL_CHUNK = 16 * 1024 * 1024;
-const WL_AHEAD = 1;
+const WL_CHUNK = 4 * 1024 * 1024;
+const WL_AHEAD = 3;
+const WL_STREAM = true;
 
 // read(offset, n) for core.scan over `file`: up to n bytes at `offset`, at
 // once when their chunks are in hand, else a promise of them; null when the
 // browser failed to read (the reason goes to onFailure).
-function wlChunkReader(file, chunkBytes, ahead, onFailure) {
+function wlChunkReader(file, chunkBytes, ahead, stream, onFailure) {
   const chunks = new Map();  // chunk index -> bytes, or a promise of them
   const last = Math.ceil(file.size / chunkBytes) - 1;
+  let reader = null;
+  let streamed = 0;  // the next chunk the stream brings
+  let streaming = Promise.resolve();
+  // Buffers of chunks done with, filled again: a fresh buffer per chunk
+  // costs more than reading into it.
+  const spare = [];
+  // The stream's next `size` bytes: one read may bring fewer.
+  const fill = async (size) => {
+    if (!reader) reader = file.stream().getReader({ mode: 'byob' });
+    let buffer = spare.pop() || new ArrayBuffer(chunkBytes);
+    let filled = 0;
+    while (filled < size) {
+      const { done, value } = await reader.read(new Uint8Array(buffer, filled, size - filled));
+      if (done) throw new Error('the file ended early');
+      buffer = value.buffer;
+      filled += value.byteLength;
+    }
+    return new Uint8Array(buffer, 0, size);
+  };
   const ask = (i) => {
     if (i > last || chunks.has(i)) return;
     const at = i * chunkBytes;
-    const arriving = file.slice(at, at + chunkBytes).arrayBuffer().then((buffer) => {
-      const bytes = new Uint8Array(buffer);
+    let buffer;
+    if (stream && i === streamed) {
+      const size = Math.min(chunkBytes, file.size - at);
+      buffer = streaming = streaming.then(() => fill(size));
+      streamed = i + 1;
+    } else {
+      buffer = file.slice(at, at + chunkBytes).arrayBuffer().then((buffer) => new Uint8Array(buffer));
+    }
+    const arriving = buffer.then((bytes) => {
       if (chunks.has(i)) chunks.set(i, bytes);
       return bytes;
     });
@@ -31,8 +61,13 @@ function wlChunkReader(file, chunkBytes, ahead, onFailure) {
     chunks.set(i, arriving);
   };
   const serve = (offset, end, first, final) => {
-    // The search reads forward: chunks before this read's are done with.
-    for (const i of chunks.keys()) if (i < first) chunks.delete(i);
+    // The search reads forward: chunks before this read's are done with (the
+    // module copies what it reads at once, so their buffers can be filled again).
+    for (const [i, bytes] of chunks) {
+      if (i >= first) continue;
+      if (bytes instanceof Uint8Array && bytes.buffer.byteLength === chunkBytes) spare.push(bytes.buffer);
+      chunks.delete(i);
+    }
     for (let i = final + 1; i <= final + ahead; ++i) ask(i);
     if (first === final) return chunks.get(first).subarray(offset - first * chunkBytes, end - first * chunkBytes);
     // A read across a chunk boundary: a copy of one search window at most.
@@ -69,7 +104,7 @@ self.onmessage = (event) => {
   const { file, options, id } = event.data;
   wlCoreReady.then((core) => {
     let failure = '';
-    const read = wlChunkReader(file, WL_CHUNK, WL_AHEAD, (reason) => {
+    const read = wlChunkReader(file, WL_CHUNK, WL_AHEAD, WL_STREAM, (reason) => {
       failure = reason;
     });
     let shown = 0;

@@ -68,14 +68,15 @@ const codeLike = (() => {
   fs.readFileSync(example).copy(out, 1024 * 1024 + 3);
   return fixture('code-like.bin', out);
 })();
-// Code-like bytes over 16 MiB with the example across each 4 MiB boundary:
-// the worker reads in chunks, and these sets are cut by the chunks' edges.
+// Code-like bytes over 16 MiB with the example's best set (at 0x929 in it)
+// across each 4 MiB boundary, cut at 8, 64, 128 and 200 bytes: the worker
+// reads in chunks, and these sets are cut by the chunks' edges.
 const acrossChunks = (() => {
   const r = random(13);
   const out = Buffer.alloc(16 * 1024 * 1024 + 4099);
   for (let i = 0; i < out.length; ++i) out[i] = r() < 0.3 ? Math.floor(r() * 16) : 16 + Math.floor(r() * 240);
   const bytes = fs.readFileSync(example);
-  for (let mib = 4; mib <= 16; mib += 4) bytes.copy(out, mib * 1024 * 1024 - 1000 * mib);
+  [8, 64, 128, 200].forEach((cut, i) => bytes.copy(out, (i + 1) * 4 * 1024 * 1024 - 0x929 - cut));
   return fixture('across-chunks.bin', out);
 })();
 const noise = (() => {

@@ -1,5 +1,6 @@
-// The page in a real browser (Debian's headless Chromium): every case holds
-// the page to what wavelode-cli prints and writes for the same bytes.
+// The page in a real browser (Debian's headless Chromium, and its Firefox ESR
+// for the scans where it is installed): every case holds the page to what
+// wavelode-cli prints and writes for the same bytes.
 // Usage: node browser-test.js --cli WAVELODE_CLI --page PAGE.html --out ARTIFACT_DIR
 'use strict';
 
@@ -16,6 +17,7 @@ for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replac
 const CLI = path.resolve(args.cli);
 const PAGE = path.resolve(args.page);
 const OUT = path.resolve(args.out || 'build/web-artifacts');
+const FIREFOX = '/usr/bin/firefox-esr';
 const REPO = path.resolve(__dirname, '../..');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelode-web-'));
 fs.mkdirSync(OUT, { recursive: true });
@@ -181,8 +183,8 @@ function referenceBars(wave, w, h) {
 const blocked = [];
 let browser;
 
-async function openPage(file, language) {
-  const page = await browser.newPage();
+async function openPage(file, language, on = browser) {
+  const page = await on.newPage();
   await page.setViewport({ width: 1280, height: 900, deviceScaleFactor: 1 });
   if (language) await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'language', { get: () => l }), language);
   await page.setRequestInterception(true);
@@ -216,6 +218,22 @@ async function scanThroughInput(page, file, options) {
   return page.evaluate(() => window.wavelode.sets());
 }
 
+// [name, file, options]: each scanned through the page's file input and held
+// to what scan --json lists, in each browser.
+let scanCases = [];
+async function checkScans(page, prefix) {
+  for (const [name, file, options] of scanCases) {
+    await check(prefix + 'scan: ' + name, async () => {
+      const expected = cliSets(file, options);
+      const sets = await scanThroughInput(page, file, options);
+      assert.deepStrictEqual(sets, expected.sets);
+      const [f] = await page.evaluate(() => window.wavelode.files());
+      assert.deepStrictEqual(
+        { accepted: f.accepted, kept: f.kept, stopped: f.stopped, stoppedAt: f.stoppedAt }, expected.figures);
+    });
+  }
+}
+
 const results = [];
 async function check(name, body) {
   try {
@@ -234,7 +252,7 @@ async function main() {
   });
   const page = await openPage(PAGE);
 
-  const scanCases = [
+  scanCases = [
     ['example, distinct', example, {}],
     ['example, window', example, { mode: 'window' }],
     ['example, distinct, min-score 640, limit 2', example, { minScore: 640, limit: 2 }],
@@ -250,16 +268,7 @@ async function main() {
     ['4-bit noise, packed-lo, min-score 300', noise, { layout: 'packed-lo', minScore: 300 }],
     ['empty file', empty, {}],
   ];
-  for (const [name, file, options] of scanCases) {
-    await check('scan: ' + name, async () => {
-      const expected = cliSets(file, options);
-      const sets = await scanThroughInput(page, file, options);
-      assert.deepStrictEqual(sets, expected.sets);
-      const [f] = await page.evaluate(() => window.wavelode.files());
-      assert.deepStrictEqual(
-        { accepted: f.accepted, kept: f.kept, stopped: f.stopped, stoppedAt: f.stoppedAt }, expected.figures);
-    });
-  }
+  await checkScans(page, '');
 
   // Sparse files: nothing is stored on disk, and the browser reads zeros.
   const sparse = (name, size) => {
@@ -482,6 +491,23 @@ async function main() {
   });
 
   await browser.close();
+  browser = null;
+
+  // The same scans in Firefox, driven over WebDriver BiDi.
+  if (fs.existsSync(FIREFOX)) {
+    browser = await puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, headless: true });
+    const firefoxPage = await openPage(PAGE, undefined, browser);
+    await checkScans(firefoxPage, 'firefox: ');
+    await check('firefox: network: no request left file:, data: or blob:', async () => {
+      assert.deepStrictEqual(blocked, []);
+      assert.deepStrictEqual(firefoxPage.errors, []);
+    });
+    await browser.close();
+    browser = null;
+  } else {
+    results.push(['skipped', `firefox: no ${FIREFOX} (scripts/install-deps.sh installs firefox-esr)`]);
+  }
+
   for (const [status, name, why] of results) console.log(`${status}: ${name}${why ? '\n    ' + why.replace(/\n/g, '\n    ') : ''}`);
   if (figures.firstRows !== undefined) {
     console.log(`catalog of 10,000 sets: ${(figures.htmlBytes / 1048576).toFixed(2)} MiB, first rows after ${figures.opens.join(', ')} ms`);
@@ -490,7 +516,7 @@ async function main() {
   }
   console.log(`screenshots in ${OUT}`);
   fs.rmSync(work, { recursive: true, force: true });
-  process.exit(results.some((r) => r[0] !== 'ok') ? 1 : 0);
+  process.exit(results.some((r) => r[0] === 'FAIL') ? 1 : 0);
 }
 
 main().catch((e) => {

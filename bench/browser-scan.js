@@ -104,7 +104,7 @@ onmessage = async (e) => {
   postMessage({ seconds: (performance.now() - t0) / 1000, bytes });
 };`;
 const READ_WAYS = [
-  ['slice:16:1', 'File.slice 16 MiB, one at a time (the page\'s chunks)'],
+  ['slice:16:1', 'File.slice 16 MiB, one at a time'],
   ['slice:1:1', 'File.slice 1 MiB, one at a time'],
   ['slice:4:1', 'File.slice 4 MiB, one at a time'],
   ['slice:64:1', 'File.slice 64 MiB, one at a time'],
@@ -157,7 +157,13 @@ async function main() {
   let same = true;
   for (let run = 0; run < RUNS; ++run) {
     const start = process.hrtime.bigint();
-    const json = childProcess.execFileSync('taskset', ['-c', '0', CLI, 'scan', corpus, '--json'], { maxBuffer: 1 << 28 });
+    let json;
+    try {
+      json = childProcess.execFileSync('taskset', ['-c', '0', CLI, 'scan', corpus, '--json'], { maxBuffer: 1 << 28 });
+    } catch (e) {
+      if (e.status !== 1 || !e.stdout) throw e;
+      json = e.stdout;  // exit status 1: nothing found
+    }
     keep('cli', Number(process.hrtime.bigint() - start) / 1e9);
     const expected = JSON.stringify(JSON.parse(json.toString()).files[0].candidates.map((c) => c.offset));
     const result = await page.evaluate(async () => {
@@ -223,8 +229,11 @@ async function main() {
   const rate = (s) => (MIB * 1.048576) / s;
   const native = best.get('cli');
   const ofCli = (s) => `${(native / s * 100).toFixed(0)}%`;
+  // Reading alone the page's way: its stream into buffers of its chunk size, or its slices.
+  const pageWay = defaults[2] ? `read byob:${defaults[0]}` : `read slice:${defaults[0]}:1`;
+  if (!best.has(pageWay)) throw new Error(`no way of reading alone measures the page's (${pageWay})`);
   console.log('corpus          MiB | cli scan, 1 core   MB/s | page, from the file  MB/s  page/cli | module, in memory  MB/s  module/cli | reading alone  MB/s | same sets');
-  console.log(`real binaries  ${String(MIB).padStart(4)} | ${rate(native).toFixed(1).padStart(22)} | ${rate(best.get('page')).toFixed(1).padStart(25)} ${ofCli(best.get('page')).padStart(9)} | ${rate(best.get('module')).toFixed(1).padStart(23)} ${ofCli(best.get('module')).padStart(11)} | ${rate(best.get(`read slice:${defaults[0]}:1`) || best.get('read slice:16:1')).toFixed(1).padStart(19)} | ${same ? 'yes' : 'NO'}`);
+  console.log(`real binaries  ${String(MIB).padStart(4)} | ${rate(native).toFixed(1).padStart(22)} | ${rate(best.get('page')).toFixed(1).padStart(25)} ${ofCli(best.get('page')).padStart(9)} | ${rate(best.get('module')).toFixed(1).padStart(23)} ${ofCli(best.get('module')).padStart(11)} | ${rate(best.get(pageWay)).toFixed(1).padStart(19)} | ${same ? 'yes' : 'NO'}`);
   console.log('');
   const way = (stream) => (stream ? 'stream' : 'slices');
   console.log('the page\'s reader (its worker and module)        MB/s  page/cli' +
@@ -237,7 +246,8 @@ async function main() {
   console.log('reading alone, in a worker                                 MB/s  read/cli');
   for (const [how, name] of READ_WAYS) {
     const s = best.get(`read ${how}`);
-    console.log(`${name.padEnd(53)} ${rate(s).toFixed(1).padStart(8)} ${ofCli(s).padStart(9)}`);
+    const mark = `read ${how}` === pageWay ? '   (the page\'s way)' : '';
+    console.log(`${name.padEnd(53)} ${rate(s).toFixed(1).padStart(8)} ${ofCli(s).padStart(9)}${mark}`);
   }
   console.log(`(best of ${RUNS} runs each, taken in turn; the command line's time includes starting it;`);
   console.log(' same sets: the page, the module and every reader listed what the command line lists)');

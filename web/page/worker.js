@@ -12,7 +12,7 @@
 
 const wlCoreReady = wlLoadCore();
 const WL_CHUNK = 4 * 1024 * 1024;
-const WL_AHEAD = 3;
+const WL_AHEAD = 1;
 const WL_STREAM = true;
 
 // read(offset, n) for core.scan over `file`: up to n bytes at `offset`, at

@@ -21,7 +21,7 @@ native_pkgs=(
   sox                                    # the CLI tests check the sound files
   clang-format shellcheck                # scripts/format.sh --check
   emscripten                             # the browser page's module
-  chromium nodejs                        # the page's tests
+  chromium firefox-esr nodejs            # the page's tests (Firefox: its scans)
 )
 # googletest: its sources, built into the Windows build for the unit tests.
 win_pkgs=(g++-mingw-w64-i686 mingw-w64-i686-dev googletest wine wine32:i386 fonts-wine

@@ -1,5 +1,6 @@
-// The page in a real browser (Debian's headless Chromium): every case holds
-// the page to what wavelode-cli prints and writes for the same bytes.
+// The page in a real browser (Debian's headless Chromium, and its Firefox ESR
+// for the scans where it is installed): every case holds the page to what
+// wavelode-cli prints and writes for the same bytes.
 // Usage: node browser-test.js --cli WAVELODE_CLI --page PAGE.html --out ARTIFACT_DIR
 'use strict';
 
@@ -16,6 +17,7 @@ for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replac
 const CLI = path.resolve(args.cli);
 const PAGE = path.resolve(args.page);
 const OUT = path.resolve(args.out || 'build/web-artifacts');
+const FIREFOX = '/usr/bin/firefox-esr';
 const REPO = path.resolve(__dirname, '../..');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelode-web-'));
 fs.mkdirSync(OUT, { recursive: true });
@@ -67,6 +69,17 @@ const codeLike = (() => {
   for (let i = 0; i < out.length; ++i) out[i] = r() < 0.3 ? Math.floor(r() * 16) : 16 + Math.floor(r() * 240);
   fs.readFileSync(example).copy(out, 1024 * 1024 + 3);
   return fixture('code-like.bin', out);
+})();
+// Code-like bytes over 16 MiB with the example's best set (at 0x929 in it)
+// across each 4 MiB boundary, cut at 8, 64, 128 and 200 bytes: the worker
+// reads in chunks, and these sets are cut by the chunks' edges.
+const acrossChunks = (() => {
+  const r = random(13);
+  const out = Buffer.alloc(16 * 1024 * 1024 + 4099);
+  for (let i = 0; i < out.length; ++i) out[i] = r() < 0.3 ? Math.floor(r() * 16) : 16 + Math.floor(r() * 240);
+  const bytes = fs.readFileSync(example);
+  [8, 64, 128, 200].forEach((cut, i) => bytes.copy(out, (i + 1) * 4 * 1024 * 1024 - 0x929 - cut));
+  return fixture('across-chunks.bin', out);
 })();
 const noise = (() => {
   const r = random(11);
@@ -170,8 +183,8 @@ function referenceBars(wave, w, h) {
 const blocked = [];
 let browser;
 
-async function openPage(file, language) {
-  const page = await browser.newPage();
+async function openPage(file, language, on = browser) {
+  const page = await on.newPage();
   await page.setViewport({ width: 1280, height: 900, deviceScaleFactor: 1 });
   if (language) await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'language', { get: () => l }), language);
   await page.setRequestInterception(true);
@@ -205,6 +218,22 @@ async function scanThroughInput(page, file, options) {
   return page.evaluate(() => window.wavelode.sets());
 }
 
+// [name, file, options]: each scanned through the page's file input and held
+// to what scan --json lists, in each browser.
+let scanCases = [];
+async function checkScans(page, prefix) {
+  for (const [name, file, options] of scanCases) {
+    await check(prefix + 'scan: ' + name, async () => {
+      const expected = cliSets(file, options);
+      const sets = await scanThroughInput(page, file, options);
+      assert.deepStrictEqual(sets, expected.sets);
+      const [f] = await page.evaluate(() => window.wavelode.files());
+      assert.deepStrictEqual(
+        { accepted: f.accepted, kept: f.kept, stopped: f.stopped, stoppedAt: f.stoppedAt }, expected.figures);
+    });
+  }
+}
+
 const results = [];
 async function check(name, body) {
   try {
@@ -223,7 +252,7 @@ async function main() {
   });
   const page = await openPage(PAGE);
 
-  const scanCases = [
+  scanCases = [
     ['example, distinct', example, {}],
     ['example, window', example, { mode: 'window' }],
     ['example, distinct, min-score 640, limit 2', example, { minScore: 640, limit: 2 }],
@@ -232,21 +261,14 @@ async function main() {
     ['packed-hi example read as bytes', packedHi, {}],
     ['code-like 3 MiB, distinct', codeLike, {}],
     ['code-like 3 MiB, window', codeLike, { mode: 'window' }],
+    ['code-like 16 MiB, sets across 4 MiB boundaries, distinct', acrossChunks, { limit: 0 }],
+    ['code-like 16 MiB, sets across 4 MiB boundaries, window', acrossChunks, { mode: 'window' }],
     ['4-bit noise, distinct, all', noise, { limit: 0 }],
     ['4-bit noise, window (stops at 3000)', noise, { mode: 'window' }],
     ['4-bit noise, packed-lo, min-score 300', noise, { layout: 'packed-lo', minScore: 300 }],
     ['empty file', empty, {}],
   ];
-  for (const [name, file, options] of scanCases) {
-    await check('scan: ' + name, async () => {
-      const expected = cliSets(file, options);
-      const sets = await scanThroughInput(page, file, options);
-      assert.deepStrictEqual(sets, expected.sets);
-      const [f] = await page.evaluate(() => window.wavelode.files());
-      assert.deepStrictEqual(
-        { accepted: f.accepted, kept: f.kept, stopped: f.stopped, stoppedAt: f.stoppedAt }, expected.figures);
-    });
-  }
+  await checkScans(page, '');
 
   // Sparse files: nothing is stored on disk, and the browser reads zeros.
   const sparse = (name, size) => {
@@ -287,6 +309,24 @@ async function main() {
     await (await page.$('#scriptFiles')).uploadFile(example, packedHi);
     const sets = await page.evaluate(() => window.wavelode.scanFiles(document.getElementById('scriptFiles').files, { layout: 'byte' }));
     assert.deepStrictEqual(sets, cliSets(example, {}).sets.concat(cliSets(packedHi, {}).sets));
+  });
+
+  await check('read error: a file changed after it was picked cannot be read', async () => {
+    await page.evaluate(() => window.wavelode.clear());
+    const changed = fixture('changed.bin', Buffer.concat([fs.readFileSync(codeLike), fs.readFileSync(codeLike)]));
+    await page.evaluate(() => {
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.id = 'changedFile';
+      document.body.appendChild(input);
+    });
+    await (await page.$('#changedFile')).uploadFile(changed);
+    fs.truncateSync(changed, 1024);
+    fs.utimesSync(changed, new Date(), new Date(Date.now() + 60000));
+    const sets = await page.evaluate(() => window.wavelode.scanFiles(document.getElementById('changedFile').files, {}));
+    const [file] = await page.evaluate(() => window.wavelode.files());
+    assert.deepStrictEqual([sets, file.error, await page.$eval('#status', (el) => el.textContent)],
+      [[], 'changed.bin: cannot be read', 'changed.bin: cannot be read']);
   });
 
   // Exports of the example's best set and the packed example's second.
@@ -451,6 +491,23 @@ async function main() {
   });
 
   await browser.close();
+  browser = null;
+
+  // The same scans in Firefox, driven over WebDriver BiDi.
+  if (fs.existsSync(FIREFOX)) {
+    browser = await puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, headless: true });
+    const firefoxPage = await openPage(PAGE, undefined, browser);
+    await checkScans(firefoxPage, 'firefox: ');
+    await check('firefox: network: no request left file:, data: or blob:', async () => {
+      assert.deepStrictEqual(blocked, []);
+      assert.deepStrictEqual(firefoxPage.errors, []);
+    });
+    await browser.close();
+    browser = null;
+  } else {
+    results.push(['skipped', `firefox: no ${FIREFOX} (scripts/install-deps.sh installs firefox-esr)`]);
+  }
+
   for (const [status, name, why] of results) console.log(`${status}: ${name}${why ? '\n    ' + why.replace(/\n/g, '\n    ') : ''}`);
   if (figures.firstRows !== undefined) {
     console.log(`catalog of 10,000 sets: ${(figures.htmlBytes / 1048576).toFixed(2)} MiB, first rows after ${figures.opens.join(', ')} ms`);
@@ -459,7 +516,7 @@ async function main() {
   }
   console.log(`screenshots in ${OUT}`);
   fs.rmSync(work, { recursive: true, force: true });
-  process.exit(results.some((r) => r[0] !== 'ok') ? 1 : 0);
+  process.exit(results.some((r) => r[0] === 'FAIL') ? 1 : 0);
 }
 
 main().catch((e) => {

@@ -1,36 +1,112 @@
-// The scan worker: reads each file in 16 MiB chunks (File.slice), so no file
-// is held whole, serves the search's smaller reads from the chunk in hand, and
-// reports progress by bytes. Chunks are read asynchronously (Blob.arrayBuffer):
-// Chromium's synchronous FileReaderSync was slower in our runs, and reading
-// the next chunk ahead while the search runs was slower again on a busy 2-core
-// machine than reading each chunk when it is needed.
+// The scan worker: reads each file in chunks at fixed positions, serves the
+// search's smaller reads from the chunks in hand, and reports progress by
+// bytes. The chunks come in order from one stream of the file, read into
+// buffers the worker brings and fills again, and the next chunks are asked for
+// while the search works on the one in hand, so that the browser's reading
+// and the search overlap. In Chromium this reads several times faster than
+// Blob.arrayBuffer of slices (a fresh buffer per chunk) or the synchronous
+// FileReaderSync (bench/browser-scan.js sets them side by side). A chunk asked
+// for out of order is read as a slice. At most WL_AHEAD + 2 chunks are held
+// or on their way, whatever the file's size.
 'use strict';
 
 const wlCoreReady = wlLoadCore();
-const WL_CHUNK = 16 * 1024 * 1024;
+const WL_CHUNK = 4 * 1024 * 1024;
+const WL_AHEAD = 1;
+const WL_STREAM = true;
+
+// read(offset, n) for core.scan over `file`: up to n bytes at `offset`, at
+// once when their chunks are in hand, else a promise of them; null when the
+// browser failed to read (the reason goes to onFailure).
+function wlChunkReader(file, chunkBytes, ahead, stream, onFailure) {
+  const chunks = new Map();  // chunk index -> bytes, or a promise of them
+  const last = Math.ceil(file.size / chunkBytes) - 1;
+  let reader = null;
+  let streamed = 0;  // the next chunk the stream brings
+  let streaming = Promise.resolve();
+  // Buffers of chunks done with, filled again: a fresh buffer per chunk
+  // costs more than reading into it.
+  const spare = [];
+  // The stream's next `size` bytes: one read may bring fewer.
+  const fill = async (size) => {
+    if (!reader) reader = file.stream().getReader({ mode: 'byob' });
+    let buffer = spare.pop() || new ArrayBuffer(chunkBytes);
+    let filled = 0;
+    while (filled < size) {
+      const { done, value } = await reader.read(new Uint8Array(buffer, filled, size - filled));
+      if (done) throw new Error('the file ended early');
+      buffer = value.buffer;
+      filled += value.byteLength;
+    }
+    return new Uint8Array(buffer, 0, size);
+  };
+  const ask = (i) => {
+    if (i > last || chunks.has(i)) return;
+    const at = i * chunkBytes;
+    let buffer;
+    if (stream && i === streamed) {
+      const size = Math.min(chunkBytes, file.size - at);
+      buffer = streaming = streaming.then(() => fill(size));
+      streamed = i + 1;
+    } else {
+      buffer = file.slice(at, at + chunkBytes).arrayBuffer().then((buffer) => new Uint8Array(buffer));
+    }
+    const arriving = buffer.then((bytes) => {
+      if (chunks.has(i)) chunks.set(i, bytes);
+      return bytes;
+    });
+    // A chunk read ahead may fail with no read waiting for it yet: the read
+    // that comes to it reports the failure.
+    arriving.catch(() => {});
+    chunks.set(i, arriving);
+  };
+  const serve = (offset, end, first, final) => {
+    // The search reads forward: chunks before this read's are done with (the
+    // module copies what it reads at once, so their buffers can be filled again).
+    for (const [i, bytes] of chunks) {
+      if (i >= first) continue;
+      if (bytes instanceof Uint8Array && bytes.buffer.byteLength === chunkBytes) spare.push(bytes.buffer);
+      chunks.delete(i);
+    }
+    for (let i = final + 1; i <= final + ahead; ++i) ask(i);
+    if (first === final) return chunks.get(first).subarray(offset - first * chunkBytes, end - first * chunkBytes);
+    // A read across a chunk boundary: a copy of one search window at most.
+    const out = new Uint8Array(end - offset);
+    for (let i = first; i <= final; ++i) {
+      const from = Math.max(offset, i * chunkBytes);
+      const to = Math.min(end, (i + 1) * chunkBytes);
+      out.set(chunks.get(i).subarray(from - i * chunkBytes, to - i * chunkBytes), from - offset);
+    }
+    return out;
+  };
+  return (offset, n) => {
+    const end = Math.min(offset + n, file.size);
+    if (offset >= end) return new Uint8Array(0);
+    const first = Math.floor(offset / chunkBytes);
+    const final = Math.floor((end - 1) / chunkBytes);
+    const waiting = [];
+    for (let i = first; i <= final; ++i) {
+      ask(i);
+      if (chunks.get(i) instanceof Promise) waiting.push(chunks.get(i));
+    }
+    if (!waiting.length) return serve(offset, end, first, final);
+    for (let i = final + 1; i <= final + ahead; ++i) ask(i);
+    return Promise.all(waiting).then(
+      () => serve(offset, end, first, final),
+      (e) => {
+        onFailure(String(e && e.message ? e.message : e));
+        return null;
+      });
+  };
+}
 
 self.onmessage = (event) => {
   const { file, options, id } = event.data;
   wlCoreReady.then((core) => {
     let failure = '';
-    let held = new Uint8Array(0);
-    let heldAt = 0;
-    const serve = (offset, n) => held.subarray(offset - heldAt, Math.min(held.length, offset - heldAt + n));
-    const read = (offset, n) => {
-      if (offset >= heldAt && offset + n <= heldAt + held.length) return serve(offset, n);
-      if (offset >= file.size) return new Uint8Array(0);
-      held = new Uint8Array(0);
-      return file.slice(offset, offset + Math.max(n, WL_CHUNK)).arrayBuffer().then(
-        (buffer) => {
-          held = new Uint8Array(buffer);
-          heldAt = offset;
-          return serve(offset, n);
-        },
-        (e) => {
-          failure = String(e && e.message ? e.message : e);
-          return null;
-        });
-    };
+    const read = wlChunkReader(file, WL_CHUNK, WL_AHEAD, WL_STREAM, (reason) => {
+      failure = reason;
+    });
     let shown = 0;
     const progress = (bytes) => {
       const now = Date.now();

@@ -41,6 +41,10 @@ constexpr std::size_t kReadBlock = 64 * 1024;
 // An inner archive that cannot be opened is searched as it is only when no
 // more than this was read while trying; beyond it the member is reported.
 constexpr std::size_t kReplayLimit = 16 * 1024 * 1024;
+// A compressed stream that breaks off is decoded once more by its own
+// library only when libarchive handed out no more than this of it: what is
+// decoded again is bounded, and counts against the limits a second time.
+constexpr std::int64_t kSalvageSkipLimit = 16 * 1024 * 1024;
 
 std::string ErrorText(archive* a) {
   const char* text = archive_error_string(a);
@@ -270,7 +274,7 @@ class MemberReader : public ForwardReader {
     const la_ssize_t got = archive_read_data(archive_, out, n);
     if (got < 0) {
       lastError_ = ErrorText(archive_);
-      if (salvage_ && salvage_->Start(delivered_, lastError_)) {
+      if (salvage_ && delivered_ <= kSalvageSkipLimit && salvage_->Start(delivered_, lastError_)) {
         salvaging_ = true;
         return salvage_->ReadSome(out, n, error);
       }
@@ -473,7 +477,8 @@ class Walker {
     if (!salvage.Start(0, "")) return;
     MemberPath path = prefix;
     path.push_back(UniqueNames().Next(streamName));
-    if (depth == 0) guard_.StartMember(Packed());
+    // At depth 0 the stream is the named file's one member, from its first byte.
+    if (depth == 0) guard_.StartMember(0);
     MemberReader reader(salvage, lastError_);
     Member(reader, true, path, depth);
   }
@@ -501,6 +506,8 @@ class Walker {
       visit_.failed(path, error);
       return true;
     }
+    // Nothing decoded of a stream libarchive gave up on at once: no member to list.
+    if (reader.Head().empty() && reader.Salvaging() && reader.Damage().empty()) return true;
     const ArchiveKind kind = DetectArchiveKind(reader.Head().data(), reader.Head().size());
     // What a compressed stream holds: a tar or zip is read as the archive
     // itself. Salvaged bytes are not: an archive cut short is only damage.

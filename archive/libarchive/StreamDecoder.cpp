@@ -197,16 +197,10 @@ std::size_t StreamDecoder::ReadSome(std::uint8_t* out, std::size_t n, std::strin
     const Codec::Step step =
         codec_->Decode(input_.data() + inputAt_, inputEnd_ - inputAt_, inputEnded_, out, n);
     inputAt_ += step.consumed;
-    if (step.produced > 0) atStreamEnd_ = false;
-    if (step.state == Codec::State::kStreamEnd) atStreamEnd_ = true;
     // No progress with input at hand and room for output: nothing more decodes.
     const bool stalled =
         step.consumed == 0 && step.produced == 0 && (inputAt_ < inputEnd_ || inputEnded_);
-    if (step.state == Codec::State::kStuck || stalled) {
-      finished_ = true;
-      // Bytes after a stream's end that are no further stream are no damage.
-      damaged_ = !atStreamEnd_;
-    }
+    if (step.state == Codec::State::kStuck || stalled) finished_ = true;
     if (step.produced > 0) return step.produced;
   }
   return 0;

@@ -24,11 +24,9 @@ class StreamDecoder : public ForwardReader {
   StreamDecoder& operator=(const StreamDecoder&) = delete;
 
   // The decoded bytes in order. 0 without an error once nothing more can be
-  // decoded: at the stream's end, or where its data is cut off or damaged;
-  // Damaged() tells which. An error only when `compressed` fails.
+  // decoded: at the stream's end, or where its data is cut off or damaged.
+  // An error only when `compressed` fails.
   std::size_t ReadSome(std::uint8_t* out, std::size_t n, std::string* error) override;
-  // True once decoding stopped before the stream's proper end.
-  bool Damaged() const { return damaged_; }
   // The compressed bytes read so far.
   std::int64_t BytesIn() const { return bytesIn_; }
 
@@ -43,8 +41,6 @@ class StreamDecoder : public ForwardReader {
   std::size_t inputEnd_ = 0;
   bool inputEnded_ = false;
   bool finished_ = false;
-  bool damaged_ = false;
-  bool atStreamEnd_ = false;  // the last stream ended and nothing followed yet
   std::int64_t bytesIn_ = 0;
 };
 

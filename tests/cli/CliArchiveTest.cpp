@@ -91,6 +91,13 @@ std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
+// The first `count` lines of `table`.
+std::string FirstLines(const std::string& table, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < count; ++i) end = table.find('\n', end) + 1;
+  return table.substr(0, end);
+}
+
 // `err` with the summary's seconds written "N", so it can be compared whole.
 std::string WithoutSeconds(const std::string& err) {
   return std::regex_replace(err, std::regex(" in [0-9.]+ s\n$"), " in N s\n");
@@ -563,18 +570,20 @@ TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
     std::string out;
     std::string err;
   } cases[] = {
-      {"gzip less its length", "cut.gz", cut(gzip, gzip.size() - 4), "",
+      {"gzip less its length", "cut.gz", cut(gzip, gzip.size() - 4), ExampleTable("cut.gz:cut"),
        "wavelode-cli: cut.gz: damaged archive: the gzip data cannot be read to its end\n"},
-      {"gzip less its check", "cut.gz", cut(gzip, gzip.size() - 9), "",
+      {"gzip less its check", "cut.gz", cut(gzip, gzip.size() - 9), ExampleTable("cut.gz:cut"),
        "wavelode-cli: cut.gz: damaged archive: truncated gzip input\n"},
-      {"gzip cut in half", "cut.gz", cut(gzip, gzip.size() / 2), "",
+      {"gzip cut in half: the sets in its first half", "cut.gz", cut(gzip, gzip.size() / 2),
+       FirstLines(ExampleTable("cut.gz:cut"), 2),
        "wavelode-cli: cut.gz: damaged archive: truncated gzip input\n"},
       {"large gzip cut after the sets", "large.gz", cut(largeGzip, largeGzip.size() - 100),
        ExampleTable("large.gz:large", 128 * 1024),
        "wavelode-cli: large.gz:large: cannot read: truncated gzip input\n"},
-      {"xz cut", "cut.xz", cut(xz, xz.size() - 20), "",
+      {"xz cut", "cut.xz", cut(xz, xz.size() - 20), ExampleTable("cut.xz:cut"),
        "wavelode-cli: cut.xz: damaged archive: Lzma library error:  No progress is possible\n"},
-      {"bzip2 cut", "cut.bz2", cut(bzip2, bzip2.size() / 2), "",
+      // A bzip2 block decodes whole or not at all.
+      {"bzip2 cut in its one block", "cut.bz2", cut(bzip2, bzip2.size() / 2), "",
        "wavelode-cli: cut.bz2: damaged archive: truncated bzip2 input\n"},
       {"tar.gz cut in its first member", "cut.tar.gz", cut(tarGz, tarGz.size() / 3), "",
        "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"},
@@ -598,16 +607,62 @@ TEST(CliArchive, AfterADamagedMemberTheRestIsSearched) {
   TempDir dir;
   const Bytes example = Example();
   const Bytes gzip = MakeArchive(ArchiveFormat::kGzip, {{"data", example}});
-  dir.Write("z.zip",
-            MakeArchive(ArchiveFormat::kZipStored,
-                        {{"cut.bin.gz", Slice(gzip, 0, gzip.size() - 9)}, {"after.bin", example}}));
+  const Bytes bzip2 = MakeArchive(ArchiveFormat::kBzip2, {{"data", example}});
+  dir.Write("z.zip", MakeArchive(ArchiveFormat::kZipStored,
+                                 {{"cut.bin.gz", Slice(gzip, 0, gzip.size() - 9)},
+                                  {"cut.bin.bz2", Slice(bzip2, 0, bzip2.size() / 2)},
+                                  {"after.bin", example}}));
   const CliRun run = RunCli({"scan", "--table", "z.zip"}, InDirectory(dir.Path()));
   EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_EQ(run.out, ExampleTable("z.zip:after.bin"));
-  EXPECT_TRUE(StartsWith(run.err,
-                         "wavelode-cli: z.zip:cut.bin.gz: damaged archive: truncated gzip input\n"
-                         "scanned 2 files: 1 with sets, 1 with errors; "))
-      << run.err;
+  EXPECT_EQ(run.out, ExampleTable("z.zip:cut.bin.gz:cut.bin") + ExampleTable("z.zip:after.bin"));
+  EXPECT_EQ(WithoutSeconds(run.err),
+            "wavelode-cli: z.zip:cut.bin.gz: damaged archive: truncated gzip input\n"
+            "wavelode-cli: z.zip:cut.bin.bz2: damaged archive: truncated bzip2 input\n"
+            "scanned 4 files: 2 with sets, 2 with errors; 12288 bytes in N s\n");
+}
+
+TEST(CliArchive, TheSetsBeforeTheDamageInAStreamsFirstKilobytesAreListed) {
+  // The example's stream, then a second stream of the same kind cut in its
+  // middle: libarchive meets the damage while it still decodes ahead, before
+  // it hands out a byte, and keeps none of what it decoded.
+  const Bytes example = Example();
+  const struct {
+    const char* name;
+    ArchiveFormat format;
+    const char* file;
+    std::string damage;
+    const char*
+        bytes;  // searched in the zip: the cut stream's as far as it decodes, and the example
+  } cases[] = {
+      {"gzip", ArchiveFormat::kGzip, "cut.bin.gz", "truncated gzip input", "22526"},
+      // A bzip2 block decodes whole or not at all: nothing of the second.
+      {"bzip2", ArchiveFormat::kBzip2, "cut.bin.bz2", "truncated bzip2 input", "12288"},
+      {"xz", ArchiveFormat::kXz, "cut.bin.xz", "Lzma library error:  No progress is possible",
+       "22531"},
+      {"zstd", ArchiveFormat::kZstd, "cut.bin.zst", "Truncated zstd input", "22523"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes second = MakeArchive(c.format, {{"data", OrdinaryBytes(20 * 1024)}});
+    const Bytes cut =
+        Joined(MakeArchive(c.format, {{"data", example}}), Slice(second, 0, second.size() / 2));
+    TempDir dir;
+    dir.Write(c.file, cut);
+    dir.Write("z.zip",
+              MakeArchive(ArchiveFormat::kZipDeflate, {{c.file, cut}, {"after.bin", example}}));
+    const std::string file = c.file;
+    const CliRun alone = RunCli({"scan", "--table", file}, InDirectory(dir.Path()));
+    EXPECT_EQ(alone.exitStatus, 2);
+    EXPECT_EQ(alone.out, ExampleTable(file + ":cut.bin"));
+    EXPECT_EQ(alone.err, "wavelode-cli: " + file + ": damaged archive: " + c.damage + "\n");
+    const CliRun inZip = RunCli({"scan", "--table", "z.zip"}, InDirectory(dir.Path()));
+    EXPECT_EQ(inZip.exitStatus, 2);
+    EXPECT_EQ(inZip.out,
+              ExampleTable("z.zip:" + file + ":cut.bin") + ExampleTable("z.zip:after.bin"));
+    EXPECT_EQ(WithoutSeconds(inZip.err),
+              "wavelode-cli: z.zip:" + file + ": damaged archive: " + c.damage +
+                  "\nscanned 3 files: 2 with sets, 1 with errors; " + c.bytes + " bytes in N s\n");
+  }
 }
 
 TEST(CliArchive, SaveShortensANameTooLongForTheFileSystem) {

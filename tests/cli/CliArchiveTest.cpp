@@ -562,6 +562,11 @@ TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
                                       {{"a.bin", example}, {"b.bin", OrdinaryBytes(300 * 1024)}});
   const Bytes xz = MakeArchive(ArchiveFormat::kXz, {{"data", example}});
   const Bytes bzip2 = MakeArchive(ArchiveFormat::kBzip2, {{"data", example}});
+  // A name longer than 1 MiB goes into a pax header that libarchive refuses,
+  // and it cannot read on past that header: the member after it is lost.
+  const Bytes bigPax = MakeArchive(
+      ArchiveFormat::kTarGz,
+      {{"first.bin", example}, {std::string(1100000, 'n'), example}, {"after.bin", example}});
   auto cut = [](const Bytes& bytes, std::size_t keep) { return Slice(bytes, 0, keep); };
   const struct {
     const char* name;
@@ -587,6 +592,9 @@ TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
        "wavelode-cli: cut.bz2: damaged archive: truncated bzip2 input\n"},
       {"tar.gz cut in its first member", "cut.tar.gz", cut(tarGz, tarGz.size() / 3), "",
        "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"},
+      {"tar.gz with a pax header too large", "pax.tar.gz", bigPax,
+       ExampleTable("pax.tar.gz:first.bin"),
+       "wavelode-cli: pax.tar.gz: damaged archive: Special header too large\n"},
       {"tar.gz cut in its last member", "cut.tar.gz", cut(setsFirst, setsFirst.size() - 30),
        ExampleTable("cut.tar.gz:a.bin"),
        "wavelode-cli: cut.tar.gz:b.bin: cannot read: truncated gzip input\n"

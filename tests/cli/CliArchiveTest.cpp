@@ -556,6 +556,10 @@ TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
   // stream, the damage well after them.
   const Bytes large = Joined(OrdinaryBytes(128 * 1024), Joined(example, OrdinaryBytes(192 * 1024)));
   const Bytes largeGzip = MakeArchive(ArchiveFormat::kGzip, {{"data", large}});
+  // The sets in the last 64 KiB before the damage, which libarchive decodes
+  // and drops.
+  const Bytes late = Joined(OrdinaryBytes(200 * 1024), Joined(example, OrdinaryBytes(3000)));
+  const Bytes lateGzip = MakeArchive(ArchiveFormat::kGzip, {{"data", late}});
   const Bytes tarGz = MakeArchive(ArchiveFormat::kTarGz,
                                   {{"a.bin", OrdinaryBytes(100 * 1024)}, {"b.bin", example}});
   const Bytes setsFirst = MakeArchive(ArchiveFormat::kTarGz,
@@ -585,6 +589,9 @@ TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
       {"large gzip cut after the sets", "large.gz", cut(largeGzip, largeGzip.size() - 100),
        ExampleTable("large.gz:large", 128 * 1024),
        "wavelode-cli: large.gz:large: cannot read: truncated gzip input\n"},
+      {"gzip cut just after the sets", "late.gz", cut(lateGzip, lateGzip.size() - 100),
+       ExampleTable("late.gz:late", 200 * 1024),
+       "wavelode-cli: late.gz:late: cannot read: truncated gzip input\n"},
       {"xz cut", "cut.xz", cut(xz, xz.size() - 20), ExampleTable("cut.xz:cut"),
        "wavelode-cli: cut.xz: damaged archive: Lzma library error:  No progress is possible\n"},
       // A bzip2 block decodes whole or not at all.

@@ -176,24 +176,28 @@ class FileRestart : public StreamRestart, private ForwardReader {
 // What a raw stream yields past the bytes libarchive handed out: decoded
 // again from its start by its own library, the bytes handed out already
 // skipped but counted (they are decoded a second time), up to where the data
-// ends or breaks off. The read then fails with `damage`, libarchive's words
-// for it, or ends cleanly when that is empty: the damage is then reported
-// for the stream as a whole.
+// ends or breaks off. The read then fails with the damage, in libarchive's
+// words, or ends cleanly when the damage is reported for the stream as a
+// whole instead.
 class Salvage : public ForwardReader {
  public:
   Salvage(ArchiveKind kind, StreamRestart& restart, ExpansionGuard& guard,
           std::function<std::int64_t()> packed)
       : kind_(kind), restart_(restart), guard_(guard), packed_(std::move(packed)) {}
 
-  // False when the stream's bytes cannot be had again.
-  bool Start(std::int64_t skip, std::string damage) {
+  // False when the stream's bytes cannot be had again. `failAtEnd`: the
+  // read fails with `damage` where the decoding stops.
+  bool Start(std::int64_t skip, std::string damage, bool failAtEnd) {
     ForwardReader* compressed = restart_.FromStart();
     if (!compressed) return false;
     decoder_.emplace(kind_, *compressed);
     skip_ = skip;
     damage_ = std::move(damage);
+    failAtEnd_ = failAtEnd;
     return true;
   }
+  // From now on the read ends cleanly where the decoding stops.
+  void EndCleanly() { failAtEnd_ = false; }
   const std::string& Damage() const { return damage_; }
 
   std::size_t ReadSome(std::uint8_t* out, std::size_t n, std::string* error) override {
@@ -215,7 +219,7 @@ class Salvage : public ForwardReader {
 
  private:
   std::size_t End(std::string* error) const {
-    if (error->empty()) *error = damage_;
+    if (error->empty() && failAtEnd_) *error = damage_;
     return 0;
   }
 
@@ -226,6 +230,7 @@ class Salvage : public ForwardReader {
   std::optional<StreamDecoder> decoder_;
   std::int64_t skip_ = 0;
   std::string damage_;
+  bool failAtEnd_ = false;
 };
 
 // The current member of `a`, with its head (read to tell its kind) served
@@ -242,12 +247,20 @@ class MemberReader : public ForwardReader {
 
   // True once the bytes come from the salvage rather than from libarchive.
   bool Salvaging() const { return salvaging_; }
-  const std::string& Damage() const { return salvage_->Damage(); }
-  // Read failures are libarchive's own from here on: what reads this member
-  // now (an archive inside) would see the bytes again from their start.
-  void WithoutSalvage() {
-    if (!salvaging_) salvage_ = nullptr;
+  // An archive is read from this member next. A salvage serving it ends
+  // cleanly, so that libarchive hands out what it buffered before the cut;
+  // one not serving it yet never will, since the archive would read the
+  // bytes again from their start.
+  void ForArchive() {
+    if (salvaging_) {
+      salvage_->EndCleanly();
+    } else {
+      salvage_ = nullptr;
+    }
   }
+  const std::string& Damage() const { return salvage_->Damage(); }
+  // True when nothing came at all from a salvage serving from the first byte.
+  bool SalvagedNothing() const { return salvaging_ && delivered_ == 0 && head_.empty(); }
 
   // Reads up to `want` bytes into the head; false with `error` set on a failure.
   bool ReadHead(std::size_t want, std::string* error) {
@@ -274,7 +287,8 @@ class MemberReader : public ForwardReader {
     const la_ssize_t got = archive_read_data(archive_, out, n);
     if (got < 0) {
       lastError_ = ErrorText(archive_);
-      if (salvage_ && delivered_ <= kSalvageSkipLimit && salvage_->Start(delivered_, lastError_)) {
+      if (salvage_ && delivered_ <= kSalvageSkipLimit &&
+          salvage_->Start(delivered_, lastError_, true)) {
         salvaging_ = true;
         return salvage_->ReadSome(out, n, error);
       }
@@ -432,7 +446,8 @@ class Walker {
         if (anyHeader && !lastError_.empty()) return {};
         // Opened, so libarchive knew it for its kind: whatever fails now is damage.
         const ArchiveWalkResult damaged{ArchiveWalkStatus::kDamaged, ErrorText(a)};
-        if (raw && !anyHeader) Salvaged(prefix, streamName, depth, *raw);
+        if (raw && !anyHeader && Salvaged(prefix, streamName, depth, *raw, damaged.reason))
+          return {};
         return damaged;
       }
       // libarchive takes any bytes as "raw" data when no filter fits them.
@@ -467,20 +482,23 @@ class Walker {
   // archive that a compressed file holds. Empty when it did not.
   const std::string& NamedDamage() const { return namedDamage_; }
 
-  // The compressed stream `raw` that libarchive gave up on before it handed
-  // out a byte: what its own library decodes of it is searched as its one
-  // member, named `streamName` below `prefix`. The damage stays the
-  // caller's to report.
-  void Salvaged(const MemberPath& prefix, const std::string& streamName, int depth,
-                const RawStream& raw) {
+  // The compressed stream `raw` that libarchive gave up on with `damage`
+  // before it handed out a byte: what its own library decodes of it is its
+  // one member, named `streamName` below `prefix`. True when the damage was
+  // reported on the way (by a member of an archive it holds, or for that
+  // archive); else it stays the caller's to report.
+  bool Salvaged(const MemberPath& prefix, const std::string& streamName, int depth,
+                const RawStream& raw, const std::string& damage) {
     Salvage salvage(raw.kind, raw.restart, guard_, [this] { return Packed(); });
-    if (!salvage.Start(0, "")) return;
+    if (!salvage.Start(0, damage, false)) return false;
     MemberPath path = prefix;
     path.push_back(UniqueNames().Next(streamName));
     // At depth 0 the stream is the named file's one member, from its first byte.
     if (depth == 0) guard_.StartMember(0);
     MemberReader reader(salvage, lastError_);
+    streamDamageReported_ = false;
     Member(reader, true, path, depth);
+    return streamDamageReported_;
   }
 
  private:
@@ -507,16 +525,11 @@ class Walker {
       return true;
     }
     // Nothing decoded of a stream libarchive gave up on at once: no member to list.
-    if (reader.Head().empty() && reader.Salvaging() && reader.Damage().empty()) return true;
+    if (reader.SalvagedNothing()) return true;
     const ArchiveKind kind = DetectArchiveKind(reader.Head().data(), reader.Head().size());
-    // What a compressed stream holds: a tar or zip is read as the archive
-    // itself. Salvaged bytes are not: an archive cut short is only damage.
+    // What a compressed stream holds: a tar or zip is read as the archive itself.
     if (raw && (kind == ArchiveKind::kTar || kind == ArchiveKind::kZip)) {
-      if (reader.Salvaging()) {
-        if (!reader.Damage().empty()) visit_.failed(path, reader.Damage());
-        return true;
-      }
-      reader.WithoutSalvage();
+      reader.ForArchive();
       return Held(path, kind, reader, depth);
     }
     if (kind == ArchiveKind::kNone) return Search(path, reader);
@@ -551,7 +564,9 @@ class Walker {
     const RawStream raw{kind, restart};
     if (archive_read_open(inner.get(), &input, nullptr, ReadInner, nullptr) != ARCHIVE_OK) {
       const ArchiveWalkResult failure = OpenFailure(inner.get(), kind, input.spent);
-      if (failure.status == ArchiveWalkStatus::kDamaged) Salvaged(prefix, streamName, depth, raw);
+      if (failure.status == ArchiveWalkStatus::kDamaged &&
+          Salvaged(prefix, streamName, depth, raw, failure.reason))
+        return {};
       return failure;
     }
     return Members(inner.get(), prefix, streamName, depth,
@@ -567,11 +582,19 @@ class Walker {
   }
 
   // The tar or zip that the compressed stream `path` holds: its members
-  // take the stream's place, at its depth.
+  // take the stream's place, at its depth. When `stream` is salvaged, the
+  // archive ends where the stream's damage is: that damage, not the
+  // archive's own, is reported for it.
   bool Held(const MemberPath& path, ArchiveKind kind, MemberReader& stream, int depth) {
     InnerInput input(stream);
     const MemberPath prefix(path.begin(), path.end() - 1);
-    const ArchiveWalkResult result = Open(prefix, kind, input, "", depth);
+    ArchiveWalkResult result = Open(prefix, kind, input, "", depth);
+    if (stream.Salvaging() && result.status != ArchiveWalkStatus::kUnreadable) {
+      result = {ArchiveWalkStatus::kDamaged, stream.Damage()};
+      // Also when a member broke off at the cut: the stream broke off there too.
+      lastError_ = stream.Damage();
+      streamDamageReported_ = true;
+    }
     return Settle(path, prefix, kind, result, input, stream);
   }
 
@@ -605,9 +628,10 @@ class Walker {
   const ArchiveVisitor& visit_;
   archive* named_;  // the archive on disk: its bytes read are the packed size
   const FileRestart* reread_;
-  bool stopped_ = false;     // the visitor asked to stop
-  std::string lastError_;    // a member's read failed since the last header, at any depth
-  std::string namedDamage_;  // see NamedDamage()
+  bool stopped_ = false;               // the visitor asked to stop
+  std::string lastError_;              // a member's read failed since the last header, at any depth
+  std::string namedDamage_;            // see NamedDamage()
+  bool streamDamageReported_ = false;  // a salvaged stream's damage was reported by Held
   // Every member's stream window in turn: set up once per archive, not per member.
   std::vector<std::uint8_t> window_;
 };
@@ -639,8 +663,11 @@ ArchiveWalkResult WalkArchive(const std::filesystem::path& path, ArchiveKind kin
   Walker walker(limits, visit, a.get(), &restart);
   if (archive_read_open_filename(a.get(), path.string().c_str(), kReadBlock) != ARCHIVE_OK) {
     const ArchiveWalkResult failure = OpenFailure(a.get(), kind, head);
-    if (failure.status == ArchiveWalkStatus::kDamaged) walker.Salvaged({}, streamName, 0, raw);
-    return failure;
+    if (failure.status != ArchiveWalkStatus::kDamaged ||
+        !walker.Salvaged({}, streamName, 0, raw, failure.reason))
+      return failure;
+    if (!walker.NamedDamage().empty()) return {ArchiveWalkStatus::kDamaged, walker.NamedDamage()};
+    return {};
   }
   ArchiveWalkResult result =
       walker.Members(a.get(), {}, streamName, 0, IsCompressedStream(kind) ? &raw : nullptr);

@@ -564,6 +564,9 @@ TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
                                   {{"a.bin", OrdinaryBytes(100 * 1024)}, {"b.bin", example}});
   const Bytes setsFirst = MakeArchive(ArchiveFormat::kTarGz,
                                       {{"a.bin", example}, {"b.bin", OrdinaryBytes(300 * 1024)}});
+  // Less than libarchive decodes ahead while opening it.
+  const Bytes smallTarGz =
+      MakeArchive(ArchiveFormat::kTarGz, {{"a.bin", example}, {"b.bin", OrdinaryBytes(40 * 1024)}});
   const Bytes xz = MakeArchive(ArchiveFormat::kXz, {{"data", example}});
   const Bytes bzip2 = MakeArchive(ArchiveFormat::kBzip2, {{"data", example}});
   // A name longer than 1 MiB goes into a pax header that libarchive refuses,
@@ -598,7 +601,13 @@ TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
       {"bzip2 cut in its one block", "cut.bz2", cut(bzip2, bzip2.size() / 2), "",
        "wavelode-cli: cut.bz2: damaged archive: truncated bzip2 input\n"},
       {"tar.gz cut in its first member", "cut.tar.gz", cut(tarGz, tarGz.size() / 3), "",
+       "wavelode-cli: cut.tar.gz:a.bin: cannot read: Truncated tar archive\n"
        "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"},
+      {"small tar.gz cut after its first member", "cut.tar.gz",
+       cut(smallTarGz, smallTarGz.size() * 3 / 4), ExampleTable("cut.tar.gz:a.bin"),
+       "wavelode-cli: cut.tar.gz:b.bin: cannot read: Truncated tar archive\n"
+       "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"
+       "scanned 2 files: 1 with sets, 2 with errors; 6144 bytes in N s\n"},
       {"tar.gz with a pax header too large", "pax.tar.gz", bigPax,
        ExampleTable("pax.tar.gz:first.bin"),
        "wavelode-cli: pax.tar.gz: damaged archive: Special header too large\n"},

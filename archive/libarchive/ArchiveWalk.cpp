@@ -284,19 +284,52 @@ class MemberReader : public ForwardReader {
  private:
   std::size_t ReadMember(std::uint8_t* out, std::size_t n, std::string* error) {
     if (salvaging_) return salvage_->ReadSome(out, n, error);
-    const la_ssize_t got = archive_read_data(archive_, out, n);
-    if (got < 0) {
-      lastError_ = ErrorText(archive_);
-      if (salvage_ && delivered_ <= kSalvageSkipLimit &&
-          salvage_->Start(delivered_, lastError_, true)) {
-        salvaging_ = true;
-        return salvage_->ReadSome(out, n, error);
+    // Block by block: archive_read_data drops what it copied in a call
+    // whose next block fails, so the bytes before a cut would be lost.
+    while (delivered_ >= blockOffset_ && blockLeft_ == 0) {
+      if (ended_) return 0;
+      const void* bytes = nullptr;
+      std::size_t size = 0;
+      la_int64_t offset = 0;
+      const int status = archive_read_data_block(archive_, &bytes, &size, &offset);
+      if (status == ARCHIVE_EOF) {
+        ended_ = true;
+        return 0;
       }
-      *error = lastError_;
-      return 0;
+      if (status != ARCHIVE_OK) return Failed(ErrorText(archive_), out, n, error);
+      if (offset < delivered_) return Failed("sparse blocks out of order", out, n, error);
+      block_ = static_cast<const std::uint8_t*>(bytes);
+      blockLeft_ = size;
+      blockOffset_ = offset;
     }
-    delivered_ += got;
-    return static_cast<std::size_t>(got);
+    std::size_t got = 0;
+    if (blockOffset_ > delivered_) {
+      // A hole in a sparse member reads as zero bytes.
+      got = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n),
+                                                            blockOffset_ - delivered_));
+      std::memset(out, 0, got);
+    } else {
+      got = std::min(n, blockLeft_);
+      std::memcpy(out, block_, got);
+      block_ += got;
+      blockLeft_ -= got;
+      blockOffset_ += static_cast<std::int64_t>(got);
+    }
+    delivered_ += static_cast<std::int64_t>(got);
+    return got;
+  }
+
+  // A read of the member failed for `why`: a raw stream's own library may
+  // take over from the bytes handed out so far.
+  std::size_t Failed(std::string why, std::uint8_t* out, std::size_t n, std::string* error) {
+    lastError_ = std::move(why);
+    if (salvage_ && delivered_ <= kSalvageSkipLimit &&
+        salvage_->Start(delivered_, lastError_, true)) {
+      salvaging_ = true;
+      return salvage_->ReadSome(out, n, error);
+    }
+    *error = lastError_;
+    return 0;
   }
 
   archive* archive_;
@@ -304,6 +337,12 @@ class MemberReader : public ForwardReader {
   Salvage* salvage_;
   bool salvaging_ = false;
   std::int64_t delivered_ = 0;  // bytes libarchive handed out
+  // What is left of the block libarchive handed out last, and the member
+  // offset of its next byte.
+  const std::uint8_t* block_ = nullptr;
+  std::size_t blockLeft_ = 0;
+  std::int64_t blockOffset_ = 0;
+  bool ended_ = false;
   std::vector<std::uint8_t> head_;
   std::size_t headServed_ = 0;
 };

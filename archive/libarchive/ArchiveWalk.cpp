@@ -305,8 +305,8 @@ class MemberReader : public ForwardReader {
     std::size_t got = 0;
     if (blockOffset_ > delivered_) {
       // A hole in a sparse member reads as zero bytes.
-      got = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n),
-                                                            blockOffset_ - delivered_));
+      got = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(n), blockOffset_ - delivered_));
       std::memset(out, 0, got);
     } else {
       got = std::min(n, blockLeft_);

@@ -32,6 +32,10 @@ void Configure(archive* a, ArchiveFormat format) {
       archive_write_set_format_pax_restricted(a);
       archive_write_add_filter_gzip(a);
       break;
+    case ArchiveFormat::kTarXz:
+      archive_write_set_format_pax_restricted(a);
+      archive_write_add_filter_xz(a);
+      break;
     case ArchiveFormat::kSevenZip:
       archive_write_set_format_7zip(a);
       break;

@@ -1,5 +1,5 @@
 // Archives for the command-line tests, written in memory with libarchive's
-// writer: zip (deflated or stored), tar.gz, 7z and a lone gzip, bzip2, xz or
+// writer: zip (deflated or stored), tar.gz, tar.xz, 7z and a lone gzip, bzip2, xz or
 // zstd stream.
 #pragma once
 
@@ -10,7 +10,17 @@
 
 namespace wavelode::test {
 
-enum class ArchiveFormat { kZipDeflate, kZipStored, kTarGz, kSevenZip, kGzip, kBzip2, kXz, kZstd };
+enum class ArchiveFormat {
+  kZipDeflate,
+  kZipStored,
+  kTarGz,
+  kTarXz,
+  kSevenZip,
+  kGzip,
+  kBzip2,
+  kXz,
+  kZstd
+};
 
 struct ArchiveEntry {
   std::string name;

@@ -560,8 +560,13 @@ TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
   // and drops.
   const Bytes late = Joined(OrdinaryBytes(200 * 1024), Joined(example, OrdinaryBytes(3000)));
   const Bytes lateGzip = MakeArchive(ArchiveFormat::kGzip, {{"data", late}});
-  const Bytes tarGz = MakeArchive(ArchiveFormat::kTarGz,
-                                  {{"a.bin", OrdinaryBytes(100 * 1024)}, {"b.bin", example}});
+  // The sets at the start of a member that the cut falls in.
+  const Bytes tarGz =
+      MakeArchive(ArchiveFormat::kTarGz,
+                  {{"a.bin", Joined(example, OrdinaryBytes(100 * 1024))}, {"b.bin", example}});
+  // Cut short by a few bytes, these break off in the one member's data.
+  const Bytes exampleTarGz = MakeArchive(ArchiveFormat::kTarGz, {{"a.bin", example}});
+  const Bytes exampleTarXz = MakeArchive(ArchiveFormat::kTarXz, {{"a.bin", example}});
   const Bytes setsFirst = MakeArchive(ArchiveFormat::kTarGz,
                                       {{"a.bin", example}, {"b.bin", OrdinaryBytes(300 * 1024)}});
   // Less than libarchive decodes ahead while opening it.
@@ -600,9 +605,25 @@ TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
       // A bzip2 block decodes whole or not at all.
       {"bzip2 cut in its one block", "cut.bz2", cut(bzip2, bzip2.size() / 2), "",
        "wavelode-cli: cut.bz2: damaged archive: truncated bzip2 input\n"},
-      {"tar.gz cut in its first member", "cut.tar.gz", cut(tarGz, tarGz.size() / 3), "",
+      {"tar.gz cut in its first member", "cut.tar.gz", cut(tarGz, tarGz.size() / 3),
+       ExampleTable("cut.tar.gz:a.bin"),
        "wavelode-cli: cut.tar.gz:a.bin: cannot read: Truncated tar archive\n"
        "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"},
+      {"tar.gz less 10 bytes: cut in the padding after its member", "cut.tar.gz",
+       cut(exampleTarGz, exampleTarGz.size() - 10), ExampleTable("cut.tar.gz:a.bin"),
+       "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"},
+      {"tar.gz less 50 bytes: cut in its one small member", "cut.tar.gz",
+       cut(exampleTarGz, exampleTarGz.size() - 50), ExampleTable("cut.tar.gz:a.bin"),
+       "wavelode-cli: cut.tar.gz:a.bin: cannot read: Truncated tar archive\n"
+       "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"},
+      {"tar.gz less 99 bytes: cut in its one small member", "cut.tar.gz",
+       cut(exampleTarGz, exampleTarGz.size() - 99), ExampleTable("cut.tar.gz:a.bin"),
+       "wavelode-cli: cut.tar.gz:a.bin: cannot read: Truncated tar archive\n"
+       "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"},
+      {"tar.xz cut in its one small member", "cut.tar.xz",
+       cut(exampleTarXz, exampleTarXz.size() - 200), ExampleTable("cut.tar.xz:a.bin"),
+       "wavelode-cli: cut.tar.xz:a.bin: cannot read: Truncated tar archive\n"
+       "wavelode-cli: cut.tar.xz: damaged archive: Lzma library error:  No progress is possible\n"},
       {"small tar.gz cut after its first member", "cut.tar.gz",
        cut(smallTarGz, smallTarGz.size() * 3 / 4), ExampleTable("cut.tar.gz:a.bin"),
        "wavelode-cli: cut.tar.gz:b.bin: cannot read: Truncated tar archive\n"

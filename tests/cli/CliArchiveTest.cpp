@@ -648,6 +648,34 @@ TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
   }
 }
 
+TEST(CliArchive, AMemberCutShortIsReportedWithTheBytesAndCountsOfWhatWasRead) {
+  TempDir dir;
+  const Bytes tarGz = MakeArchive(ArchiveFormat::kTarGz, {{"a.bin", Example()}});
+  dir.Write("cut.tar.gz", Slice(tarGz, 0, tarGz.size() - 50));
+  const std::string damage =
+      "wavelode-cli: cut.tar.gz:a.bin: cannot read: Truncated tar archive\n"
+      "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n";
+  const struct {
+    const char* name;
+    const char* option;
+    std::string head;  // how the output starts
+  } cases[] = {
+      {"report", "--verbose",
+       "cut.tar.gz:a.bin: 6115 bytes, 4 candidates (distinct: 4 accepted, 4 kept)\n"},
+      {"json", "--json",
+       "{\"version\":\"1.0.0.1\",\"files\":[\n{\"file\":\"cut.tar.gz:a.bin\",\"archive\":"
+       "\"cut.tar.gz\",\"member\":\"a.bin\",\"size\":6115,\"mode\":\"distinct\",\"layout\":"
+       "\"byte\",\"accepted\":4,\"kept\":4,\"belowMinScore\":0,\"cutByLimit\":0,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun run = RunCli({"scan", c.option, "cut.tar.gz"}, InDirectory(dir.Path()));
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_TRUE(StartsWith(run.out, c.head)) << run.out.substr(0, 400);
+    EXPECT_TRUE(StartsWith(WithoutSeconds(run.err), damage)) << run.err;
+  }
+}
+
 TEST(CliArchive, AfterADamagedMemberTheRestIsSearched) {
   TempDir dir;
   const Bytes example = Example();

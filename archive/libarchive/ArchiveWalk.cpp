@@ -293,8 +293,10 @@ class MemberReader : public ForwardReader {
       la_int64_t offset = 0;
       const int status = archive_read_data_block(archive_, &bytes, &size, &offset);
       if (status == ARCHIVE_EOF) {
+        // The end's offset is the member's size: a sparse member may end in a hole.
         ended_ = true;
-        return 0;
+        blockOffset_ = std::max<std::int64_t>(delivered_, offset);
+        continue;
       }
       if (status != ARCHIVE_OK) return Failed(ErrorText(archive_), out, n, error);
       if (offset < delivered_) return Failed("sparse blocks out of order", out, n, error);

@@ -76,6 +76,8 @@ Bytes MakeArchive(ArchiveFormat format, const std::vector<ArchiveEntry>& entries
     archive_entry_set_filetype(e.get(), AE_IFREG);
     archive_entry_set_perm(e.get(), 0644);
     archive_entry_set_size(e.get(), static_cast<la_int64_t>(entry.bytes.size()));
+    for (const auto& [offset, length] : entry.stored)
+      archive_entry_sparse_add_entry(e.get(), offset, length);
     EXPECT_EQ(archive_write_header(a.get(), e.get()), ARCHIVE_OK) << archive_error_string(a.get());
     EXPECT_EQ(archive_write_data(a.get(), entry.bytes.data(), entry.bytes.size()),
               static_cast<la_ssize_t>(entry.bytes.size()))

@@ -3,7 +3,9 @@
 // zstd stream.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/CliFixtures.h"
@@ -25,6 +27,9 @@ enum class ArchiveFormat {
 struct ArchiveEntry {
   std::string name;
   Bytes bytes;
+  // A tar's member only: the stretches (offset, length) of `bytes` stored as
+  // data; the rest are holes, whatever `bytes` holds there. Empty: all data.
+  std::vector<std::pair<std::int64_t, std::int64_t>> stored = {};
 };
 
 // The archive's bytes holding `entries` in order (a lone stream: exactly one).

@@ -676,6 +676,32 @@ TEST(CliArchive, AMemberCutShortIsReportedWithTheBytesAndCountsOfWhatWasRead) {
   }
 }
 
+TEST(CliArchive, ASparseMembersHolesAreSearchedAsZeroBytes) {
+  TempDir dir;
+  const Bytes example = Example();
+  const Bytes hole(8192, 0);
+  const auto whole = [](const Bytes& bytes) {
+    return std::make_pair(std::int64_t{0}, static_cast<std::int64_t>(bytes.size()));
+  };
+  dir.Write("sparse.tar.gz",
+            MakeArchive(ArchiveFormat::kTarGz,
+                        {{"lead.bin", Joined(hole, example), {{8192, 6144}}},
+                         {"tail.bin", Joined(example, hole), {whole(example)}},
+                         {"both.bin", Joined(hole, Joined(example, hole)), {{8192, 6144}}}}));
+  const CliRun table = RunCli({"scan", "--table", "sparse.tar.gz"}, InDirectory(dir.Path()));
+  EXPECT_EQ(table.exitStatus, 0) << table.err;
+  EXPECT_EQ(table.out, ExampleTable("sparse.tar.gz:lead.bin", 8192) +
+                           ExampleTable("sparse.tar.gz:tail.bin") +
+                           ExampleTable("sparse.tar.gz:both.bin", 8192));
+  const CliRun report = RunCli({"scan", "sparse.tar.gz"}, InDirectory(dir.Path()));
+  EXPECT_EQ(report.exitStatus, 0) << report.err;
+  for (const char* line : {"sparse.tar.gz:lead.bin: 14336 bytes, 4 candidates",
+                           "sparse.tar.gz:tail.bin: 14336 bytes, 4 candidates",
+                           "sparse.tar.gz:both.bin: 22528 bytes, 4 candidates"}) {
+    EXPECT_NE(report.out.find(line), std::string::npos) << line << "\n" << report.out;
+  }
+}
+
 TEST(CliArchive, AfterADamagedMemberTheRestIsSearched) {
   TempDir dir;
   const Bytes example = Example();

@@ -2,7 +2,8 @@
 """Writes small archives into the archive walk fuzzer's corpus folder (argv[1]):
 each compression alone and holding an archive, zero padding, names in UTF-8 and
 code page 437, repeated names, an archive inside an archive, a small nested
-bomb and truncated streams."""
+bomb, truncated streams (a whole stream, then one cut in its middle: alone and
+inside a zip) and a tar.gz whose pax header is too large."""
 import bz2
 import gzip
 import io
@@ -58,3 +59,18 @@ whole = gzip.compress(padded)
 write("cut.gz", whole[: len(whole) - 9])
 whole = tar_of([("a.bin", padded)], "w:gz")
 write("cut.tar.gz", whole[: len(whole) // 2])
+for ext, compress in (("gz", gzip.compress), ("bz2", bz2.compress), ("xz", lzma.compress)):
+    second = compress(bytes(range(256)) * 64)
+    cut = compress(padded) + second[: len(second) // 2]
+    write("cut2." + ext, cut)
+    write("cut2-" + ext + ".zip", zip_of([("cut2." + ext, cut), ("b.bin", sets)]))
+big = tarfile.TarInfo("big.bin")
+big.size = len(sets)
+big.pax_headers = {"comment": "x" * (1 << 20)}
+data = io.BytesIO()
+with tarfile.open(fileobj=data, mode="w:gz", format=tarfile.PAX_FORMAT) as t:
+    t.addfile(big, io.BytesIO(sets))
+    after = tarfile.TarInfo("after.bin")
+    after.size = len(sets)
+    t.addfile(after, io.BytesIO(sets))
+write("bigpax.tar.gz", data.getvalue())

@@ -10,8 +10,9 @@
 set -euo pipefail
 
 # One group a line: a new need is one more line.
-# libarchive-dev: the native command line reads archives with it.
-program_pkgs=(cmake make g++ libarchive-dev)
+# libarchive-dev: the native command line reads archives with it; the
+# compression libraries decode what it drops of a damaged stream.
+program_pkgs=(cmake make g++ libarchive-dev zlib1g-dev libbz2-dev liblzma-dev libzstd-dev)
 native_pkgs=(
   "${program_pkgs[@]}"
   libgtest-dev libbenchmark-dev          # the unit tests and the benchmarks

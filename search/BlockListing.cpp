@@ -22,10 +22,11 @@ BlockListing ListWalked(const ListingOptions& options, const AcceptedWalk& walk)
   if (!readError.empty()) {
     listing.readError = readError;
     listing.blocksBeforeFailure = ranked.Take();
-    return listing;
+  } else {
+    listing.blocks = ranked.Take();
   }
-
-  listing.blocks = ranked.Take();
+  // Counted for the blocks before a failure as well: a caller that shows
+  // them shows their counts with them.
   listing.accepted = chooser.Accepted();
   listing.kept = chooser.Chosen();
   listing.belowMinScore = ranked.BelowMinScore();

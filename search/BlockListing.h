@@ -52,11 +52,12 @@ struct BlockListing {
   std::int64_t cutByLimit = 0;      // kept and over minScore, but past the limit
   bool stopped = false;             // window: the search stopped at its 3000th accepted block
   std::int64_t stoppedAt = -1;      // window: that block's offset
-  // The source's ReadError() when a read failed: the listing is then empty,
+  // The source's ReadError() when a read failed: `blocks` is then empty,
   // since a half-read source proves nothing...
   std::string readError;
   // ...but the distinct walk keeps here, best first, what it found before
-  // the failure, for a caller that shows it for what it is.
+  // the failure (the counts above are of those), for a caller that shows it
+  // for what it is.
   std::vector<ListedBlock> blocksBeforeFailure;
 };
 

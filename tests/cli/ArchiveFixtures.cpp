@@ -32,6 +32,10 @@ void Configure(archive* a, ArchiveFormat format) {
       archive_write_set_format_pax_restricted(a);
       archive_write_add_filter_gzip(a);
       break;
+    case ArchiveFormat::kTarXz:
+      archive_write_set_format_pax_restricted(a);
+      archive_write_add_filter_xz(a);
+      break;
     case ArchiveFormat::kSevenZip:
       archive_write_set_format_7zip(a);
       break;
@@ -72,6 +76,8 @@ Bytes MakeArchive(ArchiveFormat format, const std::vector<ArchiveEntry>& entries
     archive_entry_set_filetype(e.get(), AE_IFREG);
     archive_entry_set_perm(e.get(), 0644);
     archive_entry_set_size(e.get(), static_cast<la_int64_t>(entry.bytes.size()));
+    for (const auto& [offset, length] : entry.stored)
+      archive_entry_sparse_add_entry(e.get(), offset, length);
     EXPECT_EQ(archive_write_header(a.get(), e.get()), ARCHIVE_OK) << archive_error_string(a.get());
     EXPECT_EQ(archive_write_data(a.get(), entry.bytes.data(), entry.bytes.size()),
               static_cast<la_ssize_t>(entry.bytes.size()))

@@ -91,6 +91,13 @@ std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
+// The first `count` lines of `table`.
+std::string FirstLines(const std::string& table, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < count; ++i) end = table.find('\n', end) + 1;
+  return table.substr(0, end);
+}
+
 // `err` with the summary's seconds written "N", so it can be compared whole.
 std::string WithoutSeconds(const std::string& err) {
   return std::regex_replace(err, std::regex(" in [0-9.]+ s\n$"), " in N s\n");
@@ -549,12 +556,29 @@ TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
   // stream, the damage well after them.
   const Bytes large = Joined(OrdinaryBytes(128 * 1024), Joined(example, OrdinaryBytes(192 * 1024)));
   const Bytes largeGzip = MakeArchive(ArchiveFormat::kGzip, {{"data", large}});
-  const Bytes tarGz = MakeArchive(ArchiveFormat::kTarGz,
-                                  {{"a.bin", OrdinaryBytes(100 * 1024)}, {"b.bin", example}});
+  // The sets in the last 64 KiB before the damage, which libarchive decodes
+  // and drops.
+  const Bytes late = Joined(OrdinaryBytes(200 * 1024), Joined(example, OrdinaryBytes(3000)));
+  const Bytes lateGzip = MakeArchive(ArchiveFormat::kGzip, {{"data", late}});
+  // The sets at the start of a member that the cut falls in.
+  const Bytes tarGz =
+      MakeArchive(ArchiveFormat::kTarGz,
+                  {{"a.bin", Joined(example, OrdinaryBytes(100 * 1024))}, {"b.bin", example}});
+  // Cut short by a few bytes, these break off in the one member's data.
+  const Bytes exampleTarGz = MakeArchive(ArchiveFormat::kTarGz, {{"a.bin", example}});
+  const Bytes exampleTarXz = MakeArchive(ArchiveFormat::kTarXz, {{"a.bin", example}});
   const Bytes setsFirst = MakeArchive(ArchiveFormat::kTarGz,
                                       {{"a.bin", example}, {"b.bin", OrdinaryBytes(300 * 1024)}});
+  // Less than libarchive decodes ahead while opening it.
+  const Bytes smallTarGz =
+      MakeArchive(ArchiveFormat::kTarGz, {{"a.bin", example}, {"b.bin", OrdinaryBytes(40 * 1024)}});
   const Bytes xz = MakeArchive(ArchiveFormat::kXz, {{"data", example}});
   const Bytes bzip2 = MakeArchive(ArchiveFormat::kBzip2, {{"data", example}});
+  // A name longer than 1 MiB goes into a pax header that libarchive refuses,
+  // and it cannot read on past that header: the member after it is lost.
+  const Bytes bigPax = MakeArchive(
+      ArchiveFormat::kTarGz,
+      {{"first.bin", example}, {std::string(1100000, 'n'), example}, {"after.bin", example}});
   auto cut = [](const Bytes& bytes, std::size_t keep) { return Slice(bytes, 0, keep); };
   const struct {
     const char* name;
@@ -563,21 +587,51 @@ TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
     std::string out;
     std::string err;
   } cases[] = {
-      {"gzip less its length", "cut.gz", cut(gzip, gzip.size() - 4), "",
+      {"gzip less its length", "cut.gz", cut(gzip, gzip.size() - 4), ExampleTable("cut.gz:cut"),
        "wavelode-cli: cut.gz: damaged archive: the gzip data cannot be read to its end\n"},
-      {"gzip less its check", "cut.gz", cut(gzip, gzip.size() - 9), "",
+      {"gzip less its check", "cut.gz", cut(gzip, gzip.size() - 9), ExampleTable("cut.gz:cut"),
        "wavelode-cli: cut.gz: damaged archive: truncated gzip input\n"},
-      {"gzip cut in half", "cut.gz", cut(gzip, gzip.size() / 2), "",
+      {"gzip cut in half: the sets in its first half", "cut.gz", cut(gzip, gzip.size() / 2),
+       FirstLines(ExampleTable("cut.gz:cut"), 2),
        "wavelode-cli: cut.gz: damaged archive: truncated gzip input\n"},
       {"large gzip cut after the sets", "large.gz", cut(largeGzip, largeGzip.size() - 100),
        ExampleTable("large.gz:large", 128 * 1024),
        "wavelode-cli: large.gz:large: cannot read: truncated gzip input\n"},
-      {"xz cut", "cut.xz", cut(xz, xz.size() - 20), "",
+      {"gzip cut just after the sets", "late.gz", cut(lateGzip, lateGzip.size() - 100),
+       ExampleTable("late.gz:late", 200 * 1024),
+       "wavelode-cli: late.gz:late: cannot read: truncated gzip input\n"},
+      {"xz cut", "cut.xz", cut(xz, xz.size() - 20), ExampleTable("cut.xz:cut"),
        "wavelode-cli: cut.xz: damaged archive: Lzma library error:  No progress is possible\n"},
-      {"bzip2 cut", "cut.bz2", cut(bzip2, bzip2.size() / 2), "",
+      // A bzip2 block decodes whole or not at all.
+      {"bzip2 cut in its one block", "cut.bz2", cut(bzip2, bzip2.size() / 2), "",
        "wavelode-cli: cut.bz2: damaged archive: truncated bzip2 input\n"},
-      {"tar.gz cut in its first member", "cut.tar.gz", cut(tarGz, tarGz.size() / 3), "",
+      {"tar.gz cut in its first member", "cut.tar.gz", cut(tarGz, tarGz.size() / 3),
+       ExampleTable("cut.tar.gz:a.bin"),
+       "wavelode-cli: cut.tar.gz:a.bin: cannot read: Truncated tar archive\n"
        "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"},
+      {"tar.gz less 10 bytes: cut in the padding after its member", "cut.tar.gz",
+       cut(exampleTarGz, exampleTarGz.size() - 10), ExampleTable("cut.tar.gz:a.bin"),
+       "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"},
+      {"tar.gz less 50 bytes: cut in its one small member", "cut.tar.gz",
+       cut(exampleTarGz, exampleTarGz.size() - 50), ExampleTable("cut.tar.gz:a.bin"),
+       "wavelode-cli: cut.tar.gz:a.bin: cannot read: Truncated tar archive\n"
+       "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"},
+      {"tar.gz less 99 bytes: cut in its one small member", "cut.tar.gz",
+       cut(exampleTarGz, exampleTarGz.size() - 99), ExampleTable("cut.tar.gz:a.bin"),
+       "wavelode-cli: cut.tar.gz:a.bin: cannot read: Truncated tar archive\n"
+       "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"},
+      {"tar.xz cut in its one small member", "cut.tar.xz",
+       cut(exampleTarXz, exampleTarXz.size() - 200), ExampleTable("cut.tar.xz:a.bin"),
+       "wavelode-cli: cut.tar.xz:a.bin: cannot read: Truncated tar archive\n"
+       "wavelode-cli: cut.tar.xz: damaged archive: Lzma library error:  No progress is possible\n"},
+      {"small tar.gz cut after its first member", "cut.tar.gz",
+       cut(smallTarGz, smallTarGz.size() * 3 / 4), ExampleTable("cut.tar.gz:a.bin"),
+       "wavelode-cli: cut.tar.gz:b.bin: cannot read: Truncated tar archive\n"
+       "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n"
+       "scanned 2 files: 1 with sets, 2 with errors; 6144 bytes in N s\n"},
+      {"tar.gz with a pax header too large", "pax.tar.gz", bigPax,
+       ExampleTable("pax.tar.gz:first.bin"),
+       "wavelode-cli: pax.tar.gz: damaged archive: Special header too large\n"},
       {"tar.gz cut in its last member", "cut.tar.gz", cut(setsFirst, setsFirst.size() - 30),
        ExampleTable("cut.tar.gz:a.bin"),
        "wavelode-cli: cut.tar.gz:b.bin: cannot read: truncated gzip input\n"
@@ -594,20 +648,120 @@ TEST(CliArchive, DamageIsAnErrorAndWhatCameBeforeItIsListed) {
   }
 }
 
+TEST(CliArchive, AMemberCutShortIsReportedWithTheBytesAndCountsOfWhatWasRead) {
+  TempDir dir;
+  const Bytes tarGz = MakeArchive(ArchiveFormat::kTarGz, {{"a.bin", Example()}});
+  dir.Write("cut.tar.gz", Slice(tarGz, 0, tarGz.size() - 50));
+  const std::string damage =
+      "wavelode-cli: cut.tar.gz:a.bin: cannot read: Truncated tar archive\n"
+      "wavelode-cli: cut.tar.gz: damaged archive: truncated gzip input\n";
+  const struct {
+    const char* name;
+    const char* option;
+    std::string head;  // how the output starts
+  } cases[] = {
+      {"report", "--verbose",
+       "cut.tar.gz:a.bin: 6115 bytes, 4 candidates (distinct: 4 accepted, 4 kept)\n"},
+      {"json", "--json",
+       "{\"version\":\"1.0.0.1\",\"files\":[\n{\"file\":\"cut.tar.gz:a.bin\",\"archive\":"
+       "\"cut.tar.gz\",\"member\":\"a.bin\",\"size\":6115,\"mode\":\"distinct\",\"layout\":"
+       "\"byte\",\"accepted\":4,\"kept\":4,\"belowMinScore\":0,\"cutByLimit\":0,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun run = RunCli({"scan", c.option, "cut.tar.gz"}, InDirectory(dir.Path()));
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_TRUE(StartsWith(run.out, c.head)) << run.out.substr(0, 400);
+    EXPECT_TRUE(StartsWith(WithoutSeconds(run.err), damage)) << run.err;
+  }
+}
+
+TEST(CliArchive, ASparseMembersHolesAreSearchedAsZeroBytes) {
+  TempDir dir;
+  const Bytes example = Example();
+  const Bytes hole(8192, 0);
+  const auto whole = [](const Bytes& bytes) {
+    return std::make_pair(std::int64_t{0}, static_cast<std::int64_t>(bytes.size()));
+  };
+  dir.Write("sparse.tar.gz",
+            MakeArchive(ArchiveFormat::kTarGz,
+                        {{"lead.bin", Joined(hole, example), {{8192, 6144}}},
+                         {"tail.bin", Joined(example, hole), {whole(example)}},
+                         {"both.bin", Joined(hole, Joined(example, hole)), {{8192, 6144}}}}));
+  const CliRun table = RunCli({"scan", "--table", "sparse.tar.gz"}, InDirectory(dir.Path()));
+  EXPECT_EQ(table.exitStatus, 0) << table.err;
+  EXPECT_EQ(table.out, ExampleTable("sparse.tar.gz:lead.bin", 8192) +
+                           ExampleTable("sparse.tar.gz:tail.bin") +
+                           ExampleTable("sparse.tar.gz:both.bin", 8192));
+  const CliRun report = RunCli({"scan", "sparse.tar.gz"}, InDirectory(dir.Path()));
+  EXPECT_EQ(report.exitStatus, 0) << report.err;
+  for (const char* line : {"sparse.tar.gz:lead.bin: 14336 bytes, 4 candidates",
+                           "sparse.tar.gz:tail.bin: 14336 bytes, 4 candidates",
+                           "sparse.tar.gz:both.bin: 22528 bytes, 4 candidates"}) {
+    EXPECT_NE(report.out.find(line), std::string::npos) << line << "\n" << report.out;
+  }
+}
+
 TEST(CliArchive, AfterADamagedMemberTheRestIsSearched) {
   TempDir dir;
   const Bytes example = Example();
   const Bytes gzip = MakeArchive(ArchiveFormat::kGzip, {{"data", example}});
-  dir.Write("z.zip",
-            MakeArchive(ArchiveFormat::kZipStored,
-                        {{"cut.bin.gz", Slice(gzip, 0, gzip.size() - 9)}, {"after.bin", example}}));
+  const Bytes bzip2 = MakeArchive(ArchiveFormat::kBzip2, {{"data", example}});
+  dir.Write("z.zip", MakeArchive(ArchiveFormat::kZipStored,
+                                 {{"cut.bin.gz", Slice(gzip, 0, gzip.size() - 9)},
+                                  {"cut.bin.bz2", Slice(bzip2, 0, bzip2.size() / 2)},
+                                  {"after.bin", example}}));
   const CliRun run = RunCli({"scan", "--table", "z.zip"}, InDirectory(dir.Path()));
   EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_EQ(run.out, ExampleTable("z.zip:after.bin"));
-  EXPECT_TRUE(StartsWith(run.err,
-                         "wavelode-cli: z.zip:cut.bin.gz: damaged archive: truncated gzip input\n"
-                         "scanned 2 files: 1 with sets, 1 with errors; "))
-      << run.err;
+  EXPECT_EQ(run.out, ExampleTable("z.zip:cut.bin.gz:cut.bin") + ExampleTable("z.zip:after.bin"));
+  EXPECT_EQ(WithoutSeconds(run.err),
+            "wavelode-cli: z.zip:cut.bin.gz: damaged archive: truncated gzip input\n"
+            "wavelode-cli: z.zip:cut.bin.bz2: damaged archive: truncated bzip2 input\n"
+            "scanned 4 files: 2 with sets, 2 with errors; 12288 bytes in N s\n");
+}
+
+TEST(CliArchive, TheSetsBeforeTheDamageInAStreamsFirstKilobytesAreListed) {
+  // The example's stream, then a second stream of the same kind cut in its
+  // middle: libarchive meets the damage while it still decodes ahead, before
+  // it hands out a byte, and keeps none of what it decoded.
+  const Bytes example = Example();
+  const struct {
+    const char* name;
+    ArchiveFormat format;
+    const char* file;
+    std::string damage;
+    const char*
+        bytes;  // searched in the zip: the cut stream's as far as it decodes, and the example
+  } cases[] = {
+      {"gzip", ArchiveFormat::kGzip, "cut.bin.gz", "truncated gzip input", "22526"},
+      // A bzip2 block decodes whole or not at all: nothing of the second.
+      {"bzip2", ArchiveFormat::kBzip2, "cut.bin.bz2", "truncated bzip2 input", "12288"},
+      {"xz", ArchiveFormat::kXz, "cut.bin.xz", "Lzma library error:  No progress is possible",
+       "22531"},
+      {"zstd", ArchiveFormat::kZstd, "cut.bin.zst", "Truncated zstd input", "22523"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes second = MakeArchive(c.format, {{"data", OrdinaryBytes(20 * 1024)}});
+    const Bytes cut =
+        Joined(MakeArchive(c.format, {{"data", example}}), Slice(second, 0, second.size() / 2));
+    TempDir dir;
+    dir.Write(c.file, cut);
+    dir.Write("z.zip",
+              MakeArchive(ArchiveFormat::kZipDeflate, {{c.file, cut}, {"after.bin", example}}));
+    const std::string file = c.file;
+    const CliRun alone = RunCli({"scan", "--table", file}, InDirectory(dir.Path()));
+    EXPECT_EQ(alone.exitStatus, 2);
+    EXPECT_EQ(alone.out, ExampleTable(file + ":cut.bin"));
+    EXPECT_EQ(alone.err, "wavelode-cli: " + file + ": damaged archive: " + c.damage + "\n");
+    const CliRun inZip = RunCli({"scan", "--table", "z.zip"}, InDirectory(dir.Path()));
+    EXPECT_EQ(inZip.exitStatus, 2);
+    EXPECT_EQ(inZip.out,
+              ExampleTable("z.zip:" + file + ":cut.bin") + ExampleTable("z.zip:after.bin"));
+    EXPECT_EQ(WithoutSeconds(inZip.err),
+              "wavelode-cli: z.zip:" + file + ": damaged archive: " + c.damage +
+                  "\nscanned 3 files: 2 with sets, 1 with errors; " + c.bytes + " bytes in N s\n");
+  }
 }
 
 TEST(CliArchive, SaveShortensANameTooLongForTheFileSystem) {

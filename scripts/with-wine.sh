@@ -52,8 +52,15 @@ make_emulated_loader() {
     [1-7]) reserve='QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0x81000000} ' ;;
   esac
   # WINELOADERNOEXEC keeps Wine from re-executing itself around the script.
-  printf '#!/bin/sh\n%sWINELOADERNOEXEC=1 exec %s %s "$@"\n' "$reserve" "$qemu" "$wine32_loader" \
-    >"$dir/lib/wine/wine"
+  # A 32-bit program starts another one through the file named as its argv[0]
+  # in the folder of its executable: a copy of the i386 loader beside the
+  # script, started as the script, so that the other one runs under qemu too.
+  cp "$wine32_loader" "$dir/lib/wine/wine-i386" || return 1
+  mkdir -p "$dir/lib/i386-linux-gnu/wine"
+  ln -s /usr/lib/i386-linux-gnu/wine/i386-unix "$dir/lib/i386-linux-gnu/wine/i386-unix"
+  ln -s /usr/lib/i386-linux-gnu/wine/i386-windows "$dir/lib/i386-linux-gnu/wine/i386-windows"
+  printf '#!/bin/sh\n%sWINELOADERNOEXEC=1 exec %s -0 %s %s "$@"\n' "$reserve" "$qemu" \
+    "$dir/lib/wine/wine" "$dir/lib/wine/wine-i386" >"$dir/lib/wine/wine"
   chmod +x "$dir/lib/wine/wine"
   # Started directly (not through the script, which would run a program in
   # a prefix), the loader only reports its version.

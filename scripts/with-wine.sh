@@ -51,14 +51,15 @@ make_emulated_loader() {
   case "$("$qemu" --version | sed -n 's/.*version \([0-9]*\)\..*/\1/p;q')" in
     [1-7]) reserve='QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0x81000000} ' ;;
   esac
-  # WINELOADERNOEXEC keeps Wine from re-executing itself around the script.
-  # A 32-bit program starts another one through the file named as its argv[0]
-  # in the folder of its executable: a copy of the i386 loader beside the
-  # script, started as the script, so that the other one runs under qemu too.
-  cp "$wine32_loader" "$dir/lib/wine/wine-i386" || return 1
+  # A 32-bit program that starts another (a test running wavelode-cli.exe)
+  # execs the loader named by its own binary's folder and its argv[0]: so the
+  # i386 loader runs from a copy here, told by qemu (-0) that it is this
+  # script, and its children come back through the script rather than to an
+  # i386 binary the kernel cannot run. It finds its libraries beside it.
   mkdir -p "$dir/lib/i386-linux-gnu/wine"
   ln -s /usr/lib/i386-linux-gnu/wine/i386-unix "$dir/lib/i386-linux-gnu/wine/i386-unix"
-  ln -s /usr/lib/i386-linux-gnu/wine/i386-windows "$dir/lib/i386-linux-gnu/wine/i386-windows"
+  cp "$wine32_loader" "$dir/lib/wine/wine-i386" || return 1
+  # WINELOADERNOEXEC keeps Wine from re-executing itself around the script.
   printf '#!/bin/sh\n%sWINELOADERNOEXEC=1 exec %s -0 %s %s "$@"\n' "$reserve" "$qemu" \
     "$dir/lib/wine/wine" "$dir/lib/wine/wine-i386" >"$dir/lib/wine/wine"
   chmod +x "$dir/lib/wine/wine"

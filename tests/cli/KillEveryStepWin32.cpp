@@ -8,9 +8,11 @@
 // steps and ends it at the Nth. A run let through every step counts them, so
 // the loop is bounded by the steps the command really has.
 //
-// Usage: wavelode-kill-driver CLI.exe EXAMPLE.bin WORK_FOLDER
+// Usage: wavelode-kill-driver CLI.exe EXAMPLE.bin WORK_FOLDER [COMMAND...]
+// where COMMAND is save, save-d-all or export-fuw; all three without one.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -64,7 +66,7 @@ void RemoveFolder(const std::wstring& folder) {
   RemoveDirectoryW(folder.c_str());
 }
 
-// One run of the program with its output in a log file; with `events`, the
+// One run of the program with its output in a log file; `paused`, the
 // run pauses before each step and `at_step` decides: true lets it go on,
 // false ends it there.
 struct Run {
@@ -240,10 +242,13 @@ bool Prepare(Driver& driver, const Scenario& scenario, const std::wstring& folde
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 4) {
-    std::fputs("usage: wavelode-kill-driver CLI.exe EXAMPLE.bin WORK_FOLDER\n", stderr);
+  if (argc < 4) {
+    std::fputs("usage: wavelode-kill-driver CLI.exe EXAMPLE.bin WORK_FOLDER [COMMAND...]\n",
+               stderr);
     return 2;
   }
+  std::vector<std::string> chosen;
+  for (int i = 4; i < argc; ++i) chosen.push_back(Narrow(argv[i]));
   const std::wstring example = argv[2];
   const std::wstring work = argv[3];
   CreateDirectoryW(work.c_str(), nullptr);
@@ -282,6 +287,7 @@ int wmain(int argc, wchar_t** argv) {
   Checker checker;
   for (const Scenario& scenario : scenarios) {
     const std::string name = scenario.name;
+    if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), name) == chosen.end()) continue;
     const std::wstring folder = work + L"\\" + std::wstring(name.begin(), name.end());
     // The old files, then a run let through every step: the new files and
     // the number of kill points.

@@ -1,10 +1,11 @@
 // The save's steps on Windows. The usual way: the whole file is written to a
 // fresh temporary file beside the target (the file a link names, so the link
 // stays a link) and moved over it once every write, the flush and the close
-// have succeeded; in a set, an old target is moved aside until every file is
-// in place. A target with other hard links is rewritten in place instead, so
-// that every name shows the new bytes; its old contents are first copied
-// beside it so that a failure can put them back.
+// have succeeded; in a set, an old target is kept aside (a second link, or
+// moved where the volume has no links) until every file is in place. A
+// target with other hard links is rewritten in place instead, so that every
+// name shows the new bytes; its old contents are first copied beside it so
+// that a failure can put them back.
 #include "files/SaveFileSteps.h"
 
 #include <windows.h>
@@ -292,13 +293,35 @@ FileResult ClaimName(const fs::path& temp, const fs::path& name) {
 
 bool KeepAside(const fs::path& target, const NoteMade& note, fs::path* backup, bool* moved,
                unsigned long* error) {
-  // The old file is moved aside rather than linked: a move fails exactly
-  // where the move over it would (a holder without delete sharing), so
-  // nothing has been replaced yet when it does.
+  // A second link keeps the old file under its name until the new one is
+  // moved over it, so a process killed in between leaves no name empty.
+  // Where the volume has no links (FAT), the old file is moved aside.
+  // A holder of the target without delete sharing would make the move over
+  // it fail and the link impossible to remove: refused here, as it would be
+  // by the move aside, before anything changed.
+  HANDLE deletable = CreateFileW(target.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (deletable == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    return false;
+  }
+  CloseHandle(deletable);
+  bool can_link = true;
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     *backup = FolderOf(target) /
               BackupName<wchar_t>(target.filename().wstring(), GetCurrentProcessId(), attempt);
     note(*backup);
+    if (can_link) {
+      PauseBeforeStep();
+      if (CreateHardLinkW(backup->c_str(), target.c_str(), nullptr)) {
+        *moved = false;
+        return true;
+      }
+      *error = GetLastError();
+      if (*error == ERROR_FILE_EXISTS || *error == ERROR_ALREADY_EXISTS) continue;
+      if (*error != ERROR_INVALID_FUNCTION && *error != ERROR_NOT_SUPPORTED) return false;
+      can_link = false;
+    }
     if (Move(target, *backup, MOVEFILE_WRITE_THROUGH)) {
       *moved = true;
       return true;

@@ -1,10 +1,11 @@
 // The save's steps on Windows. The usual way: the whole file is written to a
 // fresh temporary file beside the target (the file a link names, so the link
 // stays a link) and moved over it once every write, the flush and the close
-// have succeeded; in a set, an old target is moved aside until every file is
-// in place. A target with other hard links is rewritten in place instead, so
-// that every name shows the new bytes; its old contents are first copied
-// beside it so that a failure can put them back.
+// have succeeded; in a set, an old target is kept aside (a second link, or
+// moved where the volume has no links) until every file is in place. A
+// target with other hard links is rewritten in place instead, so that every
+// name shows the new bytes; its old contents are first copied beside it so
+// that a failure can put them back.
 #include "files/SaveFileSteps.h"
 
 #include <windows.h>
@@ -17,6 +18,7 @@
 #include "files/Interrupts.h"
 #include "files/SaveFileParts.h"
 #include "files/SystemErrorText.h"
+#include "files/win32/StepPause.h"
 
 namespace wavelode {
 
@@ -88,6 +90,7 @@ void RemoveStaleTemps(const fs::path& folder) {
         !ProcessHasEnded(*process)) {
       continue;
     }
+    PauseBeforeStep();
     DeleteFileW((folder / found.cFileName).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
@@ -97,6 +100,7 @@ bool WriteAll(HANDLE file, const Bytes& bytes, DWORD* error) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD written = 0;
+    PauseBeforeStep();
     if (!WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
                    nullptr)) {
       *error = GetLastError();
@@ -111,11 +115,35 @@ bool WriteAll(HANDLE file, const Bytes& bytes, DWORD* error) {
   return true;
 }
 
+bool Flush(HANDLE file) {
+  PauseBeforeStep();
+  return FlushFileBuffers(file) != 0;
+}
+
+bool Close(HANDLE file) {
+  PauseBeforeStep();
+  return CloseHandle(file) != 0;
+}
+
+bool CutHere(HANDLE file) {
+  PauseBeforeStep();
+  return SetEndOfFile(file) != 0;
+}
+
+bool Delete(const fs::path& path) {
+  PauseBeforeStep();
+  return DeleteFileW(path.c_str()) != 0;
+}
+
+bool Move(const fs::path& from, const fs::path& to, DWORD flags) {
+  PauseBeforeStep();
+  return MoveFileExW(from.c_str(), to.c_str(), flags) != 0;
+}
+
 // Writes `bytes` at the start of `file` and cuts the file to their length.
 bool OverwriteHandle(HANDLE file, const Bytes& bytes, DWORD* error) {
-  if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
-      !SetEndOfFile(file) || !WriteAll(file, bytes, error) || !SetEndOfFile(file) ||
-      !FlushFileBuffers(file)) {
+  if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !CutHere(file) ||
+      !WriteAll(file, bytes, error) || !CutHere(file) || !Flush(file)) {
     if (*error == 0) *error = GetLastError();
     return false;
   }
@@ -130,6 +158,7 @@ HANDLE CreateBeside(const fs::path& target, MakeName make_name, DWORD attributes
     *created =
         FolderOf(target) / make_name(target.filename().wstring(), GetCurrentProcessId(), attempt);
     note(*created);
+    PauseBeforeStep();
     HANDLE file =
         CreateFileW(created->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
@@ -142,8 +171,8 @@ HANDLE CreateBeside(const fs::path& target, MakeName make_name, DWORD attributes
 
 // Closes and removes a file the save made; hands back `error`.
 DWORD Discard(HANDLE file, const fs::path& made, DWORD error) {
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  DeleteFileW(made.c_str());
+  if (file != INVALID_HANDLE_VALUE) Close(file);
+  Delete(made);
   return error;
 }
 
@@ -180,11 +209,11 @@ FileResult StageInPlace(const fs::path& target, const NoteMade& note, StagedFile
       CreateBeside(target, BackupName<wchar_t>, FILE_ATTRIBUTE_NORMAL, note, &backup, &error);
   if (copy == INVALID_HANDLE_VALUE)
     return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
-  if (!WriteAll(copy, *old_bytes, &error) || !FlushFileBuffers(copy)) {
+  if (!WriteAll(copy, *old_bytes, &error) || !Flush(copy)) {
     if (error == 0) error = GetLastError();
     return SaveFailed(LeftAsItWasText(SystemErrorText(Discard(copy, backup, error))));
   }
-  if (!CloseHandle(copy)) {
+  if (!Close(copy)) {
     return SaveFailed(
         LeftAsItWasText(SystemErrorText(Discard(INVALID_HANDLE_VALUE, backup, GetLastError()))));
   }
@@ -203,9 +232,10 @@ FileResult StageTemp(const fs::path& target, const Bytes& bytes, const NoteMade&
   if (file == INVALID_HANDLE_VALUE)
     return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
   if (!WriteAll(file, bytes, &error)) return SaveFailed(Discard(file, temp, error));
-  if (!FlushFileBuffers(file)) return SaveFailed(Discard(file, temp, GetLastError()));
-  if (!CloseHandle(file)) return SaveFailed(Discard(INVALID_HANDLE_VALUE, temp, GetLastError()));
+  if (!Flush(file)) return SaveFailed(Discard(file, temp, GetLastError()));
+  if (!Close(file)) return SaveFailed(Discard(INVALID_HANDLE_VALUE, temp, GetLastError()));
   // The saved file is an ordinary one, not hidden like the temporary file.
+  PauseBeforeStep();
   SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
   *made = temp;
   return FileResult();
@@ -253,7 +283,7 @@ FileResult WriteNewTemp(const fs::path& target, const Bytes& bytes, const NoteMa
 
 FileResult ClaimName(const fs::path& temp, const fs::path& name) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails on a taken name.
-  if (MoveFileExW(temp.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) return FileResult();
+  if (Move(temp, name, MOVEFILE_WRITE_THROUGH)) return FileResult();
   const DWORD error = GetLastError();
   return FileFailed(error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS
                         ? FileError::kExists
@@ -263,14 +293,36 @@ FileResult ClaimName(const fs::path& temp, const fs::path& name) {
 
 bool KeepAside(const fs::path& target, const NoteMade& note, fs::path* backup, bool* moved,
                unsigned long* error) {
-  // The old file is moved aside rather than linked: a move fails exactly
-  // where the move over it would (a holder without delete sharing), so
-  // nothing has been replaced yet when it does.
+  // A second link keeps the old file under its name until the new one is
+  // moved over it, so a process killed in between leaves no name empty.
+  // Where the volume has no links (FAT), the old file is moved aside.
+  // A holder of the target without delete sharing would make the move over
+  // it fail and the link impossible to remove: refused here, as it would be
+  // by the move aside, before anything changed.
+  HANDLE deletable = CreateFileW(target.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (deletable == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    return false;
+  }
+  CloseHandle(deletable);
+  bool can_link = true;
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     *backup = FolderOf(target) /
               BackupName<wchar_t>(target.filename().wstring(), GetCurrentProcessId(), attempt);
     note(*backup);
-    if (MoveFileExW(target.c_str(), backup->c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (can_link) {
+      PauseBeforeStep();
+      if (CreateHardLinkW(backup->c_str(), target.c_str(), nullptr)) {
+        *moved = false;
+        return true;
+      }
+      *error = GetLastError();
+      if (*error == ERROR_FILE_EXISTS || *error == ERROR_ALREADY_EXISTS) continue;
+      if (*error != ERROR_INVALID_FUNCTION && *error != ERROR_NOT_SUPPORTED) return false;
+      can_link = false;
+    }
+    if (Move(target, *backup, MOVEFILE_WRITE_THROUGH)) {
       *moved = true;
       return true;
     }
@@ -284,8 +336,7 @@ bool KeepAside(const fs::path& target, const NoteMade& note, fs::path* backup, b
 bool MoveOver(const fs::path& from, const fs::path& to, unsigned long* error) {
   // Fails when another program holds `to` open without sharing delete
   // access; `to` then stays as it was.
-  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
+  if (Move(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
   *error = GetLastError();
   return false;
 }
@@ -299,7 +350,7 @@ bool Overwrite(const fs::path& target, const Bytes& bytes, unsigned long* error)
   }
   DWORD code = 0;
   const bool written = OverwriteHandle(file, bytes, &code);
-  if (!CloseHandle(file) && written) code = GetLastError();
+  if (!Close(file) && written) code = GetLastError();
   if (code == 0) return true;
   *error = code;
   return false;
@@ -310,7 +361,7 @@ std::string ShownPath(const fs::path& path) {
 }
 
 void RemoveQuietly(const fs::path& path) {
-  DeleteFileW(path.c_str());
+  Delete(path);
 }
 
 bool NameTaken(const fs::path& path) {
@@ -351,11 +402,13 @@ SetLock::Outcome SetLock::Take(const fs::path& path, bool wait,
   for (;;) {
     // Delete on close: the file goes with the last handle, a killed
     // holder's included, and is never shared once it is gone.
+    PauseBeforeStep();
     HANDLE file =
         CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       OVERLAPPED whole = {};
+      PauseBeforeStep();
       if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
         handle_ = reinterpret_cast<std::intptr_t>(file);
         path_ = path;
@@ -384,12 +437,13 @@ SetLock::Outcome SetLock::Take(const fs::path& path, bool wait,
 
 void SetLock::Release() {
   if (handle_ == -1) return;
-  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  Close(reinterpret_cast<HANDLE>(handle_));
   handle_ = -1;
 }
 
 bool StepLog::Open(const fs::path& path, unsigned long* error) {
   Close();
+  PauseBeforeStep();
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -405,7 +459,7 @@ bool StepLog::Append(const std::string& text, bool flush, unsigned long* error) 
   HANDLE file = reinterpret_cast<HANDLE>(handle_);
   DWORD code = 0;
   if (!WriteAll(file, Bytes(text.begin(), text.end()), &code) ||
-      (flush && !FlushFileBuffers(file) && (code = GetLastError()) != 0)) {
+      (flush && !Flush(file) && (code = GetLastError()) != 0)) {
     *error = code;
     return false;
   }
@@ -415,11 +469,11 @@ bool StepLog::Append(const std::string& text, bool flush, unsigned long* error) 
 void StepLog::Remove() {
   if (handle_ == -1) return;
   Close();
-  DeleteFileW(path_.c_str());
+  Delete(path_);
 }
 
 void StepLog::Close() {
-  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  if (handle_ != -1) wavelode::Close(reinterpret_cast<HANDLE>(handle_));
   handle_ = -1;
 }
 

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "fuzz/KeptThreadRunner.h"
+#include "fuzz/ReferenceSource.h"
 #include "search/AcceptedBlocks.h"
 #include "search/BlockListing.h"
 #include "search/WaveSearch.h"
@@ -39,17 +41,51 @@ std::vector<std::uint8_t> Widen(const std::uint8_t* data, std::size_t size) {
   return bytes;
 }
 
-// Every block handed over: position, index and samples, one record each.
+// The reference's accepted blocks: position and index. Their samples are the
+// source's bytes at the position, unpacked, so they are not kept: where
+// every offset is accepted, a copy of each block's samples came to a
+// thousand times the input's size, and growing it dominated each run.
+struct Accepted {
+  std::int64_t position;
+  std::int32_t score;
+};
+
 class Recorder : public AcceptedBlockSink {
  public:
+  explicit Recorder(std::vector<Accepted>& blocks) : blocks_(blocks) { blocks_.clear(); }
   void Accept(const AcceptedBlock& block) override {
-    positions.push_back(block.position);
-    scores.push_back(block.score);
-    samples.insert(samples.end(), block.samples, block.samples + kBlockSize);
+    blocks_.push_back({block.position, block.score});
   }
-  std::vector<std::int64_t> positions;
-  std::vector<std::int32_t> scores;
-  std::vector<std::uint8_t> samples;
+
+ private:
+  std::vector<Accepted>& blocks_;
+};
+
+// Checks each block the fast walk hands over as it comes: the reference's
+// next one, with the samples the source holds there.
+class Checker : public AcceptedBlockSink {
+ public:
+  Checker(const std::vector<Accepted>& wanted, const std::vector<std::uint8_t>& bytes,
+          WaveLayout layout)
+      : wanted_(wanted), bytes_(bytes), layout_(layout) {}
+  void Accept(const AcceptedBlock& block) override {
+    const int at = static_cast<int>(layout_);
+    if (next_ == wanted_.size() || block.position != wanted_[next_].position)
+      Mismatch("accepted positions", at);
+    if (block.score != wanted_[next_].score) Mismatch("accepted indices", at);
+    // The reference read a whole block there, so the bytes hold it.
+    std::uint8_t samples[kBlockSize];
+    reference::UnpackBlock(layout_, bytes_.data() + block.position, samples);
+    if (std::memcmp(samples, block.samples, kBlockSize) != 0) Mismatch("accepted samples", at);
+    ++next_;
+  }
+  bool AllSeen() const { return next_ == wanted_.size(); }
+
+ private:
+  const std::vector<Accepted>& wanted_;
+  const std::vector<std::uint8_t>& bytes_;
+  WaveLayout layout_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace
@@ -81,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    ? static_cast<std::int64_t>(bytes.size())
                                    : static_cast<std::int64_t>(bytes.size()) + (data[5] - 228) * 97;
 
-  test::MisreportingSource referenceSource(bytes, claimed);
+  ReferenceSource referenceSource(bytes, claimed);
   test::MisreportingSource fastSource(bytes, claimed);
   // Tables of 3000 entries, made once: a fresh pair per input spent most of
   // the time in allocation and page faults. Each starts with the entries of
@@ -109,16 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const WaveLayout layout :
        {WaveLayout::kByte, WaveLayout::kPackedHighFirst, WaveLayout::kPackedLowFirst}) {
-    test::MisreportingSource referenceBlocks(bytes, claimed);
+    ReferenceSource referenceBlocks(bytes, claimed);
     test::MisreportingSource fastBlocks(bytes, claimed);
-    Recorder wanted;
-    Recorder got;
+    // Kept from input to input: memory that grows only on a larger input.
+    static std::vector<Accepted>* const wantedBlocks = new std::vector<Accepted>();
+    Recorder wanted(*wantedBlocks);
     const std::string wantedError = reference::VisitAcceptedBlocks(referenceBlocks, layout, wanted);
+    Checker got(*wantedBlocks, bytes, layout);
     const std::string gotError = VisitAcceptedBlocks(fastBlocks, layout, got, nullptr, options);
     if (gotError != wantedError) Mismatch("walk's read error", static_cast<int>(layout));
-    if (got.positions != wanted.positions) Mismatch("accepted positions", static_cast<int>(layout));
-    if (got.scores != wanted.scores) Mismatch("accepted indices", static_cast<int>(layout));
-    if (got.samples != wanted.samples) Mismatch("accepted samples", static_cast<int>(layout));
+    if (!got.AllSeen()) Mismatch("accepted positions", static_cast<int>(layout));
   }
 
   ListingOptions listingOptions;

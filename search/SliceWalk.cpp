@@ -7,6 +7,7 @@
 #include "search/SliceWalk.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace wavelode {
@@ -29,6 +30,13 @@ int SlotsPerTask(std::int64_t sliceOffsets) {
   const std::int64_t slots =
       kSlotsPerTask * std::max<std::int64_t>(1, kRingSliceOffsets / sliceOffsets);
   return static_cast<int>(std::min<std::int64_t>(slots, kMostSlotsPerTask));
+}
+
+// The least power of two not below `n` (n >= 1).
+std::int64_t PowerOfTwoFrom(std::int64_t n) {
+  std::int64_t power = 1;
+  while (power < n) power *= 2;
+  return power;
 }
 
 }  // namespace
@@ -68,13 +76,18 @@ SliceWalk::SliceWalk(ByteSource& source, WaveLayout layout, AcceptedBlockSink& s
   const std::int64_t room = sink.Room();
   room_.store(room, std::memory_order_relaxed);
   if (room <= 0) stop_.store(true, std::memory_order_relaxed);
-  // A read never covers more than a slice, so a wider window is never filled.
-  const std::int64_t window =
-      std::min(std::max<std::int64_t>(1, options.windowOffsets), sliceOffsets_);
-  const std::int64_t accepts = std::clamp<std::int64_t>(room, 0, sliceOffsets_);
+  // A read never covers more than a slice, nor more than the offsets there
+  // are to probe, so a wider window is never filled: a small source gets a
+  // small window instead of pages that are zeroed and never read into. The
+  // power of two lets sources of about the same size share one.
+  const std::int64_t probed = std::max<std::int64_t>(1, probeEnd);
+  const std::int64_t window = std::min(
+      {std::max<std::int64_t>(1, options.windowOffsets), sliceOffsets_, PowerOfTwoFrom(probed)});
+  const std::int64_t spanned = std::min(sliceOffsets_, probed);
+  const std::int64_t accepts = std::clamp<std::int64_t>(room, 0, spanned);
   const std::int64_t blockBytes = LayoutBlockBytes(layout);
   workspace.Prepare(tasks, slotCount_, window, options.widestVectorUnit, layout, accepts,
-                    std::min(accepts * blockBytes, sliceOffsets_ + blockBytes));
+                    std::min(accepts * blockBytes, spanned + blockBytes));
 }
 
 std::int64_t SliceWalk::SliceCount(std::int64_t probeEnd, const SearchOptions& options) {

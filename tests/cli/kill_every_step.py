@@ -53,11 +53,18 @@ class Scenario:
         self.command = command  # folder -> argv
         self.prepare = prepare  # folder -> None
         self.sets = sets
+        self.prepared = None
 
     def fresh(self, root, tag):
+        """A folder with the old files: prepared once, by the program, then
+        copied for every kill point (a run of the program under the
+        sanitizers costs far more than the copy)."""
+        if self.prepared is None:
+            self.prepared = os.path.join(root, f"{self.name}-prepared")
+            os.mkdir(self.prepared)
+            self.prepare(self.prepared)
         folder = os.path.join(root, f"{self.name}-{tag}")
-        os.mkdir(folder)
-        self.prepare(folder)
+        shutil.copytree(self.prepared, folder)
         return folder
 
 

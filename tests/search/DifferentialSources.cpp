@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <random>
+#include <utility>
 
 #include "tests/search/TestSources.h"
 #include "tests/search/TestWaves.h"
@@ -112,13 +115,26 @@ ByteVector WithByteAt(ByteVector bytes, std::size_t at, std::uint8_t value) {
   return bytes;
 }
 
+// A case's bytes, drawn on first use and kept: a test walks one source in
+// dozens of layouts, and drawing the random bytes again for each walk took
+// a large share of its time.
+std::function<ByteVector()> Kept(std::function<ByteVector()> draw) {
+  auto kept = std::make_shared<std::optional<ByteVector>>();
+  return [draw = std::move(draw), kept] {
+    if (!*kept) *kept = draw();
+    return **kept;
+  };
+}
+
 std::function<std::unique_ptr<ByteSource>()> InMemory(std::function<ByteVector()> bytes) {
-  return [bytes] { return std::make_unique<MemorySource>(bytes()); };
+  return [bytes = Kept(std::move(bytes))] { return std::make_unique<MemorySource>(bytes()); };
 }
 
 std::function<std::unique_ptr<ByteSource>()> Shrunk(std::function<ByteVector()> bytes,
                                                     std::int64_t measured) {
-  return [bytes, measured] { return std::make_unique<MisreportingSource>(bytes(), measured); };
+  return [bytes = Kept(std::move(bytes)), measured] {
+    return std::make_unique<MisreportingSource>(bytes(), measured);
+  };
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "search/ByteSource.h"
+#include "search/WaveBlock.h"
 
 namespace {
 

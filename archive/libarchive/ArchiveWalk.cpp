@@ -20,7 +20,7 @@
 
 #include "base/Utf8Text.h"
 #include "report/SourceRefusal.h"
-#include "search/WaveSearch.h"
+#include "search/ByteSource.h"
 
 namespace wavelode {
 namespace {

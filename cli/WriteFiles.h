@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/Console.h"
-#include "export/FileToSave.h"
+#include "base/FileToSave.h"
 
 namespace wavelode {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace wavelode::testing {
+namespace wavelode::test {
 
 namespace fs = std::filesystem;
 
@@ -76,4 +76,4 @@ std::vector<std::string> ListNames(const fs::path& folder) {
   return names;
 }
 
-}  // namespace wavelode::testing
+}  // namespace wavelode::test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace wavelode::testing {
+namespace wavelode::test {
 
 class ScratchDir {
  public:
@@ -30,4 +30,4 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& 
 // Names in `folder` as UTF-8, sorted; empty when the folder does not exist.
 std::vector<std::string> ListNames(const std::filesystem::path& folder);
 
-}  // namespace wavelode::testing
+}  // namespace wavelode::test

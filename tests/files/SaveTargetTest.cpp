@@ -23,21 +23,15 @@
 
 #include "export/FileBytes.h"
 #include "files/SaveFileParts.h"
+#include "tests/files/SaveFixtures.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/export/TestCandidates.h"
+#include "tests/support/TestCandidates.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ChildOutcome;
-using testing::DistinctWavesCandidate;
-using testing::ListNames;
-using testing::ReadBytes;
-using testing::RunInChild;
-using testing::ScratchDir;
-using testing::WriteBytes;
 
 std::vector<std::uint8_t> OldContent() {
   return std::vector<std::uint8_t>(1000, 0xA5);
@@ -201,8 +195,8 @@ TEST_P(SaveKeeps, OwnerGroupModeAndLinks) {
   const Candidate candidate = DistinctWavesCandidate();
 
   const ChildOutcome outcome = RunInChild([&](std::string* text) {
-    if (c.as_nobody && !testing::DropRootPrivileges(text)) return false;
-    if (c.limit != 0 && !testing::LimitFileSize(c.limit, text)) return false;
+    if (c.as_nobody && !DropRootPrivileges(text)) return false;
+    if (c.limit != 0 && !LimitFileSize(c.limit, text)) return false;
     const FileResult result = SaveCandidate(target, candidate, SaveFormat::kBank);
     Kept kept;
     kept.ok = result.ok();
@@ -350,4 +344,4 @@ TEST(SaveTarget, RemovesOnlyStaleTemporaryFilesOfOurs) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

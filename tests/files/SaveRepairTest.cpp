@@ -15,14 +15,10 @@
 #include "files/SaveFile.h"
 #include "tests/support/ScratchDir.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ListNames;
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
 
 // A journal line names files with "@/" for the folder; "=journal" in `after`
 // stands for the journal as written.
@@ -180,4 +176,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RepairCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

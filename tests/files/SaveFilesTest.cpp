@@ -80,13 +80,12 @@ TEST_P(SaveSucceeds, LeavesExactlyTheNewBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, SaveSucceeds,
-    ::testing::Values(
-        SuccessCase{"NewBank", "wave.fxb", SaveFormat::kBank, false, 0},
-        SuccessCase{"NewDump", "wave.dat", SaveFormat::kDump, false, 0},
-        SuccessCase{"NewDumpWithAJapaneseName", "\xE6\xB3\xA2\xE5\xBD\xA2.dat", SaveFormat::kDump,
-                    false, 0},
-        SuccessCase{"BankOverLongerFile", "wave.fxb", SaveFormat::kBank, true, 0640},
-        SuccessCase{"DumpOverLongerFile", "wave.dat", SaveFormat::kDump, true, 0600}),
+    ::testing::Values(SuccessCase{"NewBank", "wave.fxb", SaveFormat::kBank, false, 0},
+                      SuccessCase{"NewDump", "wave.dat", SaveFormat::kDump, false, 0},
+                      SuccessCase{"NewDumpWithAJapaneseName", "\xE6\xB3\xA2\xE5\xBD\xA2.dat",
+                                  SaveFormat::kDump, false, 0},
+                      SuccessCase{"BankOverLongerFile", "wave.fxb", SaveFormat::kBank, true, 0640},
+                      SuccessCase{"DumpOverLongerFile", "wave.dat", SaveFormat::kDump, true, 0600}),
     [](const ::testing::TestParamInfo<SuccessCase>& info) { return info.param.name; });
 
 TEST(SaveFiles, WritesEveryFileAndReplacesOldOnesLeavingNothingElse) {

@@ -15,7 +15,7 @@ std::filesystem::path TempDir::Write(const std::string& name, const Bytes& bytes
 }
 
 Bytes ReadBytes(const std::filesystem::path& path) {
-  return ReadBytes(path).value_or(Bytes());
+  return ReadFileBytes(path).value_or(Bytes());
 }
 
 Bytes OrdinaryBytes(std::size_t size) {

@@ -75,11 +75,11 @@ TEST_P(CreateNewFileTest, ClaimsOnlyAFreeName) {
     case Holder::kNothing:
       EXPECT_EQ(result.reason, "");
       EXPECT_EQ(result.path, fs::path());
-      EXPECT_EQ(ReadBytes(path), std::vector<std::uint8_t>()) << "not an empty file";
+      EXPECT_EQ(ReadFileBytes(path), std::vector<std::uint8_t>()) << "not an empty file";
       break;
     case Holder::kFile:
       EXPECT_EQ(result.path, path);
-      EXPECT_EQ(ReadBytes(path), held);
+      EXPECT_EQ(ReadFileBytes(path), held);
       break;
     case Holder::kDanglingLink:
       EXPECT_EQ(result.path, path);

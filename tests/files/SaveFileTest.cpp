@@ -54,7 +54,7 @@ TEST(SaveFile, WritesThroughASymbolicLink) {
 
     ASSERT_TRUE(result.ok()) << result.reason;
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(real), FileBytes(candidate, SaveFormat::kBank));
+    EXPECT_EQ(ReadFileBytes(real), FileBytes(candidate, SaveFormat::kBank));
     EXPECT_EQ(ListNames(dir.Path() / "real"), std::vector<std::string>{"wave.fxb"});
   }
 }
@@ -213,7 +213,7 @@ TEST_P(SaveFails, LeavesEverythingAsItWas) {
     Evidence evidence;
     evidence.ok = result.ok();
     evidence.reason = result.reason;
-    if (auto bytes = ReadBytes(target)) {
+    if (auto bytes = ReadFileBytes(target)) {
       evidence.target_readable = true;
       evidence.target = *bytes;
     }
@@ -242,7 +242,7 @@ TEST_P(SaveFails, LeavesEverythingAsItWas) {
     EXPECT_TRUE(fs::is_directory(target));
   }
   if (c.obstacle == Obstacle::kFolderIsAFile) {
-    EXPECT_EQ(ReadBytes(folder / "file.bin"), OldContent());
+    EXPECT_EQ(ReadFileBytes(folder / "file.bin"), OldContent());
   }
 }
 
@@ -301,7 +301,7 @@ TEST(SaveFiles, AFailureAnywhereLeavesNoFileOfTheSet) {
               size_limit ? "w-3.fuw: File too large"
                          : "w-5.fuw: it is a directory, not a regular file; nothing was written");
     EXPECT_EQ(ListNames(dir.Path()), before);
-    EXPECT_EQ(ReadBytes(dir.Path() / "w-1.fuw"), kOld);
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "w-1.fuw"), kOld);
   }
 }
 
@@ -332,16 +332,16 @@ TEST(SaveFiles, ARewriteInPlaceIsUndoneWithTheSet) {
   EXPECT_EQ(ListNames(dir.Path()),
             (std::vector<std::string>{"w-1.fuw", "w-1.link", "w-3.fuw", "w-3.link"}));
   for (const char* name : {"w-1.fuw", "w-1.link", "w-3.fuw", "w-3.link"})
-    EXPECT_EQ(ReadBytes(dir.Path() / name), kOld) << name;
+    EXPECT_EQ(ReadFileBytes(dir.Path() / name), kOld) << name;
   EXPECT_EQ(inode("w-1.fuw"), inode_before) << "rewritten back in place, not replaced";
   EXPECT_EQ(inode("w-1.link"), inode_before);
 
   const std::vector<FileToSave> smaller = NumberedFiles(dir.Path(), {100, 100, 100});
   const FileResult saved = SaveFiles(smaller);
   ASSERT_TRUE(saved.ok()) << saved.reason;
-  EXPECT_EQ(ReadBytes(dir.Path() / "w-1.link"), smaller[0].bytes)
+  EXPECT_EQ(ReadFileBytes(dir.Path() / "w-1.link"), smaller[0].bytes)
       << "a saved set reaches every name of a linked file";
-  EXPECT_EQ(ReadBytes(dir.Path() / "w-3.link"), smaller[2].bytes);
+  EXPECT_EQ(ReadFileBytes(dir.Path() / "w-3.link"), smaller[2].bytes);
   EXPECT_EQ(ListNames(dir.Path()),
             (std::vector<std::string>{"w-1.fuw", "w-1.link", "w-2.fuw", "w-3.fuw", "w-3.link"}));
 }

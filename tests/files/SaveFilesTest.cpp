@@ -70,7 +70,7 @@ TEST_P(SaveSucceeds, LeavesExactlyTheNewBytes) {
   ASSERT_TRUE(result.ok()) << result.reason;
   EXPECT_EQ(result.reason, "");
   EXPECT_EQ(result.path, fs::path());
-  EXPECT_EQ(ReadBytes(target), FileBytes(candidate, c.format));
+  EXPECT_EQ(ReadFileBytes(target), FileBytes(candidate, c.format));
   EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{c.file_name});
 #ifndef _WIN32
   const mode_t expected_mode = c.target_exists ? c.existing_mode : (0666 & ~CurrentUmask());
@@ -95,7 +95,7 @@ TEST(SaveFiles, WritesEveryFileAndReplacesOldOnesLeavingNothingElse) {
   const FileResult result = SaveFiles(files);
   ASSERT_TRUE(result.ok()) << result.reason;
   EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"w-1.fuw", "w-2.fuw", "w-3.fuw"}));
-  for (const FileToSave& file : files) EXPECT_EQ(ReadBytes(file.path), file.bytes);
+  for (const FileToSave& file : files) EXPECT_EQ(ReadFileBytes(file.path), file.bytes);
 }
 
 }  // namespace

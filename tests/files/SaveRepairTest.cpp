@@ -88,7 +88,7 @@ TEST_P(RepairTest, PutsTheOldSetBackWhole) {
   }
   std::map<std::string, std::string> after;
   for (const std::string& name : ListNames(dir.Path())) {
-    const auto bytes = ReadBytes(dir.Path() / name);
+    const auto bytes = ReadFileBytes(dir.Path() / name);
     after[name] = bytes ? std::string(bytes->begin(), bytes->end()) : "?";
     if (after[name] == journal) after[name] = "=journal";  // left as it was
   }

@@ -207,9 +207,9 @@ TEST_P(SaveKeeps, OwnerGroupModeAndLinks) {
     kept.mode = info.st_mode & 07777;
     kept.links = info.st_nlink;
     kept.inode = info.st_ino;
-    kept.new_bytes = ReadBytes(target) == FileBytes(candidate, SaveFormat::kBank);
-    kept.old_bytes = ReadBytes(target) == OldContent();
-    kept.link_new_bytes = ReadBytes(other) == FileBytes(candidate, SaveFormat::kBank);
+    kept.new_bytes = ReadFileBytes(target) == FileBytes(candidate, SaveFormat::kBank);
+    kept.old_bytes = ReadFileBytes(target) == OldContent();
+    kept.link_new_bytes = ReadFileBytes(other) == FileBytes(candidate, SaveFormat::kBank);
     kept.names = ListNames(folder);
     *text = kept.Encode();
     return true;
@@ -259,7 +259,7 @@ TEST(SaveTarget, NamesUpToTheLimitSave) {
     for (const bool exists : {false, true}) {
       const FileResult result = SaveCandidate(target, DistinctWavesCandidate(), SaveFormat::kDump);
       ASSERT_TRUE(result.ok()) << (exists ? "replacing: " : "new: ") << result.reason;
-      EXPECT_EQ(ReadBytes(target), FileBytes(DistinctWavesCandidate(), SaveFormat::kDump));
+      EXPECT_EQ(ReadFileBytes(target), FileBytes(DistinctWavesCandidate(), SaveFormat::kDump));
       EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{name});
     }
   }

@@ -92,7 +92,7 @@ TEST_P(WindowsSaveRefused, LeavesEverythingAsItWas) {
   if (c.obstacle == Obstacle::kTargetIsAFolder) {
     EXPECT_TRUE(fs::is_directory(target));
   } else if (c.obstacle != Obstacle::kMissingFolder) {
-    EXPECT_EQ(ReadBytes(target), OldContent()) << "the old file was changed";
+    EXPECT_EQ(ReadFileBytes(target), OldContent()) << "the old file was changed";
   }
 }
 
@@ -205,8 +205,8 @@ TEST(WindowsSave, RewritesAHardLinkedTargetForEveryLink) {
   const FileResult result = SaveCandidate(first, candidate, SaveFormat::kDump);
 
   ASSERT_TRUE(result.ok()) << result.reason;
-  EXPECT_EQ(ReadBytes(first), FileBytes(candidate, SaveFormat::kDump));
-  EXPECT_EQ(ReadBytes(second), FileBytes(candidate, SaveFormat::kDump))
+  EXPECT_EQ(ReadFileBytes(first), FileBytes(candidate, SaveFormat::kDump));
+  EXPECT_EQ(ReadFileBytes(second), FileBytes(candidate, SaveFormat::kDump))
       << "the other link kept the old contents";
   EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"first.dat", "second.dat"}))
       << "a temporary file or a copy was left";
@@ -235,15 +235,15 @@ TEST(WindowsSave, UndoesASetWhoseLastFileIsLocked) {
   EXPECT_EQ(refused.error, FileError::kCannotWrite);
   EXPECT_NE(refused.reason, "");
   EXPECT_EQ(refused.path, files[2].path);
-  EXPECT_EQ(ReadBytes(files[0].path), OldContent()) << "the replaced file was not restored";
-  EXPECT_EQ(ReadBytes(files[2].path), OldContent()) << "the locked file was changed";
+  EXPECT_EQ(ReadFileBytes(files[0].path), OldContent()) << "the replaced file was not restored";
+  EXPECT_EQ(ReadFileBytes(files[2].path), OldContent()) << "the locked file was changed";
   EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"w-1.fuw", "w-3.fuw"}))
       << "the new file or a temporary file was left";
 
   const FileResult saved = SaveFiles(files);
 
   ASSERT_TRUE(saved.ok()) << saved.reason;
-  for (const FileToSave& file : files) EXPECT_EQ(ReadBytes(file.path), file.bytes);
+  for (const FileToSave& file : files) EXPECT_EQ(ReadFileBytes(file.path), file.bytes);
   EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"w-1.fuw", "w-2.fuw", "w-3.fuw"}));
 }
 

@@ -2,7 +2,7 @@
 #include "archive/MemberStream.h"
 
 #include "report/SourceRefusal.h"
-#include "search/WaveSearch.h"
+#include "search/ByteSource.h"
 
 namespace wavelode {
 

@@ -8,10 +8,10 @@ namespace wavelode {
 template <class Char>
 std::basic_string<Char> FileExtension(const std::basic_string<Char>& path) {
   const Char separators[] = {Char('/'), Char('\\'), Char(0)};
-  const auto name_start = path.find_last_of(separators);
-  const auto name_begin = name_start == std::basic_string<Char>::npos ? 0 : name_start + 1;
+  const auto nameStart = path.find_last_of(separators);
+  const auto nameBegin = nameStart == std::basic_string<Char>::npos ? 0 : nameStart + 1;
   const auto dot = path.rfind(Char('.'));
-  if (dot == std::basic_string<Char>::npos || dot < name_begin) return {};
+  if (dot == std::basic_string<Char>::npos || dot < nameBegin) return {};
   return path.substr(dot + 1);
 }
 

@@ -20,8 +20,9 @@
 #include "bench/BenchCorpora.h"
 #include "files/SourceFile.h"
 #include "search/BlockListing.h"
+#include "search/WaveBlock.h"
 #include "search/WaveSearch.h"
-#include "tests/search/ReferenceSearch.h"
+#include "reference/ReferenceSearch.h"
 #include "threading/ThreadRunner.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))

@@ -19,25 +19,25 @@ std::size_t AuditionSamplesPerWave(double seconds) {
   return samples < 1 ? 1 : static_cast<std::size_t>(samples);
 }
 
-std::size_t AuditionFadeSamples(std::size_t per_wave) {
-  return std::min(kAuditionFadeSamples, per_wave / 4);
+std::size_t AuditionFadeSamples(std::size_t perWave) {
+  return std::min(kAuditionFadeSamples, perWave / 4);
 }
 
-bool WriteAudition(const Candidate& candidate, double frequency, double seconds_per_wave,
+bool WriteAudition(const Candidate& candidate, double frequency, double secondsPerWave,
                    ByteSink& sink) {
-  const std::size_t per_wave = AuditionSamplesPerWave(seconds_per_wave);
-  const double steps_per_sample = frequency * kWaveLength / kWavSampleRate;
-  const std::size_t fade = AuditionFadeSamples(per_wave);
+  const std::size_t perWave = AuditionSamplesPerWave(secondsPerWave);
+  const double stepsPerSample = frequency * kWaveLength / kWavSampleRate;
+  const std::size_t fade = AuditionFadeSamples(perWave);
   Bytes data;
-  data.reserve(per_wave * kWaveCount * 2);
+  data.reserve(perWave * kWaveCount * 2);
   for (int w = 0; w < kWaveCount; ++w) {
     const std::uint8_t* wave = WaveSamples(candidate.samples, w);
-    for (std::size_t n = 0; n < per_wave; ++n) {
+    for (std::size_t n = 0; n < perWave; ++n) {
       const auto step =
-          static_cast<std::uint64_t>(std::floor(static_cast<double>(n) * steps_per_sample));
+          static_cast<std::uint64_t>(std::floor(static_cast<double>(n) * stepsPerSample));
       const std::int16_t full = LevelToPcm16(wave[step % kWaveLength]);
       // Linear from 0 at the wave's first sample and back to 0 at its last.
-      const std::size_t edge = std::min(n, per_wave - 1 - n);
+      const std::size_t edge = std::min(n, perWave - 1 - n);
       const std::int16_t sample =
           edge >= fade ? full
                        : static_cast<std::int16_t>(

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "export/ExportFormat.h"
-#include "export/FileToSave.h"
+#include "base/FileToSave.h"
 #include "search/CandidateTable.h"
 
 namespace wavelode {

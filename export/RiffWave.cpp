@@ -27,17 +27,17 @@ void AppendChunk(Bytes& out, const std::string& id, const Bytes& body) {
 }
 
 Bytes FormatChunkBody(WavSampleFormat format) {
-  const bool is_float = format == WavSampleFormat::kFloat32;
-  const std::uint16_t bits = is_float ? 32 : 16;
-  const std::uint16_t block_align = bits / 8;  // one channel
+  const bool isFloat = format == WavSampleFormat::kFloat32;
+  const std::uint16_t bits = isFloat ? 32 : 16;
+  const std::uint16_t blockAlign = bits / 8;  // one channel
   Bytes body;
-  AppendU16LE(body, is_float ? 3 : 1);
+  AppendU16LE(body, isFloat ? 3 : 1);
   AppendU16LE(body, 1);
   AppendU32LE(body, kWavSampleRate);
-  AppendU32LE(body, kWavSampleRate * block_align);
-  AppendU16LE(body, block_align);
+  AppendU32LE(body, kWavSampleRate * blockAlign);
+  AppendU16LE(body, blockAlign);
   AppendU16LE(body, bits);
-  if (is_float) AppendU16LE(body, 0);  // cbSize: no extension
+  if (isFloat) AppendU16LE(body, 0);  // cbSize: no extension
   return body;
 }
 

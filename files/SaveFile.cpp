@@ -8,7 +8,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "export/FileBytes.h"
 #include "files/Interrupts.h"
 #include "files/SaveFileParts.h"
 #include "files/SaveFileSteps.h"
@@ -84,9 +83,9 @@ class Journal {
   bool Commit(const std::vector<StagedFile>& staged, unsigned long* error) {
     std::string record;
     for (const StagedFile& file : staged) {
-      record += std::string("file ") + (file.target_existed ? "1" : "0") +
-                (file.in_place ? " 1" : " 0") + Field(file.target) + Field(file.temp) +
-                Field(file.in_place ? file.backup : fs::path()) + "\n";
+      record += std::string("file ") + (file.targetExisted ? "1" : "0") +
+                (file.inPlace ? " 1" : " 0") + Field(file.target) + Field(file.temp) +
+                Field(file.inPlace ? file.backup : fs::path()) + "\n";
     }
     return log_.Append(record + "commit\n", true, error);
   }
@@ -107,8 +106,8 @@ class Journal {
 FileResult CommitInPlace(StagedFile& staged) {
   unsigned long error = 0;
   if (Overwrite(staged.target, *staged.bytes, &error)) return FileResult();
-  unsigned long undo_error = 0;
-  if (!Overwrite(staged.target, staged.old_bytes, &undo_error)) {
+  unsigned long undoError = 0;
+  if (!Overwrite(staged.target, staged.oldBytes, &undoError)) {
     const std::string kept = ShownPath(staged.backup);
     staged.backup.clear();  // it is the user's now
     return SaveFailed(OldContentsKeptText(SystemErrorText(error), kept));
@@ -116,18 +115,18 @@ FileResult CommitInPlace(StagedFile& staged) {
   return SaveFailed(LeftAsItWasText(SystemErrorText(error)));
 }
 
-// Renames the temporary file over the target; with `keep_backup`, an existing
+// Renames the temporary file over the target; with `keepBackup`, an existing
 // target is first kept aside so that UndoCommit can restore it. On failure
 // the target is as it was.
-FileResult CommitByMove(StagedFile& staged, bool keep_backup, const NoteMade& note) {
+FileResult CommitByMove(StagedFile& staged, bool keepBackup, const NoteMade& note) {
   unsigned long error = 0;
-  if (keep_backup && staged.target_existed &&
-      !KeepAside(staged.target, note, &staged.backup, &staged.backup_moved, &error)) {
+  if (keepBackup && staged.targetExisted &&
+      !KeepAside(staged.target, note, &staged.backup, &staged.backupMoved, &error)) {
     staged.backup.clear();
     return SaveFailed(error);
   }
   if (MoveOver(staged.temp, staged.target, &error)) return FileResult();
-  if (staged.backup_moved) {
+  if (staged.backupMoved) {
     unsigned long ignored = 0;
     MoveOver(staged.backup, staged.target, &ignored);
   } else if (!staged.backup.empty()) {
@@ -141,8 +140,8 @@ FileResult CommitByMove(StagedFile& staged, bool keep_backup, const NoteMade& no
 // fails, the old contents stay in the backup.
 void UndoCommit(StagedFile& staged) {
   unsigned long ignored = 0;
-  if (staged.in_place) {
-    if (!Overwrite(staged.target, staged.old_bytes, &ignored)) staged.backup.clear();
+  if (staged.inPlace) {
+    if (!Overwrite(staged.target, staged.oldBytes, &ignored)) staged.backup.clear();
   } else if (staged.backup.empty()) {
     RemoveQuietly(staged.target);
   } else if (!MoveOver(staged.backup, staged.target, &ignored)) {
@@ -151,11 +150,11 @@ void UndoCommit(StagedFile& staged) {
 }
 
 // Removes what the save no longer needs: the temporary files from
-// `first_unmoved` on, never moved over their targets, and every backup still
+// `firstUnmoved` on, never moved over their targets, and every backup still
 // named (one whose contents could not be put back is no longer named).
-void CleanUp(const std::vector<StagedFile>& staged, std::size_t first_unmoved) {
+void CleanUp(const std::vector<StagedFile>& staged, std::size_t firstUnmoved) {
   for (std::size_t i = 0; i < staged.size(); ++i) {
-    if (i >= first_unmoved && !staged[i].temp.empty()) RemoveQuietly(staged[i].temp);
+    if (i >= firstUnmoved && !staged[i].temp.empty()) RemoveQuietly(staged[i].temp);
     if (!staged[i].backup.empty()) RemoveQuietly(staged[i].backup);
   }
 }
@@ -172,7 +171,7 @@ FileResult Repair(const fs::path& journal) {
   if (!bytes) return FileFailed(FileError::kCannotWrite, "cannot read the journal", journal);
   struct Entry {
     bool existed;
-    bool in_place;
+    bool inPlace;
     fs::path target;
     fs::path temp;
     fs::path copy;
@@ -193,10 +192,10 @@ FileResult Repair(const fs::path& journal) {
     } else if (kind == "aside" && words >> a >> b) {
       asides.emplace_back(FromField(a), FromField(b));
     } else if (kind == "file") {
-      std::string existed, in_place;
-      if (words >> existed >> in_place >> a >> b >> c) {
+      std::string existed, inPlace;
+      if (words >> existed >> inPlace >> a >> b >> c) {
         entries.push_back(
-            {existed == "1", in_place == "1", FromField(a), FromField(b), FromField(c)});
+            {existed == "1", inPlace == "1", FromField(a), FromField(b), FromField(c)});
       }
     } else if (kind == "commit") {
       committed = true;
@@ -209,7 +208,7 @@ FileResult Repair(const fs::path& journal) {
   if (committed) {
     for (const Entry& entry : entries) {
       unsigned long error = 0;
-      if (entry.in_place) {
+      if (entry.inPlace) {
         const std::optional<std::vector<std::uint8_t>> old = ReadWholeFile(entry.copy);
         if (old && !Overwrite(entry.target, *old, &error)) {
           return FileFailed(FileError::kCannotWrite, SystemErrorText(error), entry.target);
@@ -227,7 +226,7 @@ FileResult Repair(const fs::path& journal) {
     }
   }
   // Only files of ours go, whatever the journal says.
-  auto remove_ours = [](const fs::path& path) {
+  auto removeOurs = [](const fs::path& path) {
     const std::string name = path.filename().u8string();
     static const std::string kOurs[] = {".wavelode-tmp", ".wavelode-old"};
     for (const std::string& ending : kOurs) {
@@ -237,12 +236,12 @@ FileResult Repair(const fs::path& journal) {
       }
     }
   };
-  for (const fs::path& path : made) remove_ours(path);
+  for (const fs::path& path : made) removeOurs(path);
   for (const Entry& entry : entries) {
-    remove_ours(entry.temp);
-    remove_ours(entry.copy);
+    removeOurs(entry.temp);
+    removeOurs(entry.copy);
   }
-  for (const auto& aside : asides) remove_ours(aside.second);
+  for (const auto& aside : asides) removeOurs(aside.second);
   RemoveQuietly(journal);
   return FileResult();
 }
@@ -278,10 +277,10 @@ RepairOutcome RepairJournals(const fs::path& folder, const fs::path& own) {
   // A process killed before its journal began, or after it ended, leaves
   // only its lock file; one that nobody holds is taken and so removed.
   // Our own lock is another open of the file, so it is busy to this one.
-  for (const fs::path& lock_file : HiddenFilesIn(folder, kLockEnding)) {
+  for (const fs::path& lockFile : HiddenFilesIn(folder, kLockEnding)) {
     SetLock lock;
     unsigned long ignored = 0;
-    lock.Take(lock_file, false, {}, &ignored);
+    lock.Take(lockFile, false, {}, &ignored);
   }
   return outcome;
 }
@@ -345,11 +344,11 @@ FileResult SaveFiles(const std::vector<FileToSave>& files, const WaitingNotice& 
                : FileFailed(FileError::kCannotWrite, SystemErrorText(error), files.front().path);
   }
   // From here on an interrupt waits: the set is completed or undone first.
-  const bool keep_backups = staged.size() > 1;
+  const bool keepBackups = staged.size() > 1;
   for (std::size_t i = 0; i < staged.size(); ++i) {
-    FileResult result =
-        staged[i].in_place ? CommitInPlace(staged[i])
-                           : CommitByMove(staged[i], keep_backups, journal.Aside(staged[i].target));
+    FileResult result = staged[i].inPlace
+                            ? CommitInPlace(staged[i])
+                            : CommitByMove(staged[i], keepBackups, journal.Aside(staged[i].target));
     if (!result.ok()) {
       for (std::size_t j = i; j-- > 0;) UndoCommit(staged[j]);
       CleanUp(staged, i);
@@ -364,10 +363,10 @@ FileResult SaveFiles(const std::vector<FileToSave>& files, const WaitingNotice& 
   return FileResult();
 }
 
-FileResult SaveUnderNewName(const std::function<fs::path(int)>& name_for, int last,
+FileResult SaveUnderNewName(const std::function<fs::path(int)>& nameFor, int last,
                             const std::vector<std::uint8_t>& bytes, const WaitingNotice& waiting,
                             fs::path* saved) {
-  const fs::path first = name_for(1);
+  const fs::path first = nameFor(1);
   SetLock lock;
   if (FileResult begun = BeginSetSave(first, waiting, &lock); !begun.ok()) return begun;
   Journal journal;
@@ -383,7 +382,7 @@ FileResult SaveUnderNewName(const std::function<fs::path(int)>& name_for, int la
       result = Interrupted(first);
       break;
     }
-    const fs::path name = i == 1 ? first : name_for(i);
+    const fs::path name = i == 1 ? first : nameFor(i);
     const FileResult claimed = ClaimName(temp, name);
     if (claimed.ok()) {
       *saved = name;
@@ -406,11 +405,6 @@ FileResult SaveUnderNewName(const std::function<fs::path(int)>& name_for, int la
 
 RepairOutcome RepairFolder(const fs::path& folder) {
   return RepairJournals(folder, fs::path());
-}
-
-FileResult SaveCandidate(const std::filesystem::path& path, const Candidate& candidate,
-                         SaveFormat format) {
-  return SaveFiles({FileToSave{path, FileBytes(candidate, format)}});
 }
 
 }  // namespace wavelode

@@ -8,10 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "export/FileToSave.h"
-#include "export/SaveFormat.h"
+#include "base/FileToSave.h"
 #include "files/FileResult.h"
-#include "search/CandidateTable.h"
 
 namespace wavelode {
 
@@ -31,10 +29,10 @@ using WaitingNotice = std::function<void()>;
 // RepairFolder) puts the old set back whole and removes what it made.
 FileResult SaveFiles(const std::vector<FileToSave>& files, const WaitingNotice& waiting = {});
 
-// Saves `bytes` under the first free name of name_for(1) .. name_for(last),
+// Saves `bytes` under the first free name of nameFor(1) .. nameFor(last),
 // never replacing a file: the finished file takes the name in one step, so
 // no empty or partial file ever has it. `*saved` is the name taken.
-FileResult SaveUnderNewName(const std::function<std::filesystem::path(int)>& name_for, int last,
+FileResult SaveUnderNewName(const std::function<std::filesystem::path(int)>& nameFor, int last,
                             const std::vector<std::uint8_t>& bytes, const WaitingNotice& waiting,
                             std::filesystem::path* saved);
 
@@ -49,10 +47,5 @@ struct RepairOutcome {
 // old files of each set back whole (new files removed), then whatever the
 // save made and the journal gone.
 RepairOutcome RepairFolder(const std::filesystem::path& folder);
-
-// Writes `candidate` to `path` as `format`. On failure an existing file at
-// `path` is left as it was and no temporary file stays behind.
-FileResult SaveCandidate(const std::filesystem::path& path, const Candidate& candidate,
-                         SaveFormat format);
 
 }  // namespace wavelode

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "export/FileToSave.h"
+#include "base/FileToSave.h"
 #include "files/SaveFile.h"
 
 namespace wavelode {
@@ -19,19 +19,19 @@ namespace wavelode {
 // A file made ready to replace its target. Usually its new bytes wait in
 // `temp`, to be moved over the target. Where a move would lose what the user
 // had (other hard links, an owner or group this user may not give), the
-// target is rewritten in place instead (`in_place`): `old_bytes` holds its
+// target is rewritten in place instead (`inPlace`): `oldBytes` holds its
 // contents and `backup` a copy of them beside it, kept until the save is done.
 // Otherwise `backup` names the old target once it was kept aside for a set:
-// a second link to it, or the old file itself moved away (`backup_moved`).
+// a second link to it, or the old file itself moved away (`backupMoved`).
 struct StagedFile {
   std::filesystem::path target;  // links followed
   std::filesystem::path temp;
   std::filesystem::path backup;
-  bool backup_moved = false;
-  bool target_existed = false;
-  bool in_place = false;
+  bool backupMoved = false;
+  bool targetExisted = false;
+  bool inPlace = false;
   const std::vector<std::uint8_t>* bytes = nullptr;  // the new contents, owned by the FileToSave
-  std::vector<std::uint8_t> old_bytes;
+  std::vector<std::uint8_t> oldBytes;
 };
 
 // Told each name the save is about to create beside a target, before it

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cli/commandline/CommandLine.h"
+#include "search/ByteSource.h"
+#include "search/WaveBlock.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "search/WaveSearch.h"
 #include "tests/search/NaiveListing.h"
 #include "tests/search/RecordingProgress.h"
-#include "tests/search/ReferenceSearch.h"
+#include "reference/ReferenceSearch.h"
 #include "tests/search/TestSources.h"
 
 namespace {

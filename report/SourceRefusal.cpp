@@ -1,7 +1,7 @@
 // The limit is named in bytes as well, since "2 GiB" alone is easy to misread.
 #include "report/SourceRefusal.h"
 
-#include "search/WaveSearch.h"
+#include "search/ByteSource.h"
 
 namespace wavelode {
 

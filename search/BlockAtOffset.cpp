@@ -1,8 +1,6 @@
 // The block tests applied to one offset, reporting which one failed.
 #include "search/BlockAtOffset.h"
 
-#include "search/WaveSearch.h"
-
 namespace wavelode {
 
 BlockCheck CheckBlockAt(ByteSource& source, WaveLayout layout, std::int64_t offset) {

@@ -15,6 +15,7 @@
 #include "search/RankedBlocks.h"
 #include "search/TaskRunner.h"
 #include "search/WaveLayout.h"
+#include "search/WaveBlock.h"
 #include "search/WaveSearch.h"
 
 namespace wavelode {

@@ -8,6 +8,9 @@
 
 namespace wavelode {
 
+// Sources of this size or more are refused: offsets are signed 32-bit.
+constexpr std::int64_t kMaxSourceSize = std::int64_t{1} << 31;
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;

@@ -11,7 +11,6 @@
 
 #include "search/AcceptedBlocks.h"
 #include "search/WaveBlock.h"
-#include "search/WaveSearch.h"
 
 namespace wavelode {
 

@@ -18,10 +18,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "search/BlockSums.h"
 #include "search/ByteScan.h"
 #include "search/WaveBlock.h"
 #include "search/VectorTarget.h"
-#include "search/WaveSearch.h"
 
 namespace wavelode {
 namespace {
@@ -31,57 +31,11 @@ constexpr int kChunk = kNibbleChunkBytes;
 constexpr int kChunksInBlock = kBlockSize / kChunk - 1;
 static_assert(kChunksInBlock * kChunk == kNibbleChunkStride,
               "the chunk look steps over a block's whole chunks");
-// Blocks evaluated together in a crossing stretch: one bit each in a mask.
-constexpr int kBlockBatch = 32;
 // A stretch's last batch call begins at or before the last wave start it
 // needs, whose bytes the window holds, and reads up to one call's starts
 // less one past that wave's end.
 constexpr int kWindowSlack = kMostWaveStartsPerCall - 1;
 constexpr std::int64_t kPage = 4096;
-
-// The eight waves' points of each block in a batch, and one bit per block
-// for the crossing test and for reaching kAcceptScore before the repeats.
-struct BatchSums {
-  std::int16_t sums[kBlockBatch];
-  std::uint32_t crossing;
-  std::uint32_t reaching;
-};
-
-// `points` holds the wave starts of blocks 0..31 and the 224 after. Sums of
-// eight waves lie within 16-bit range when the waves have nibbles only; the
-// others' bits are dropped by the caller.
-inline void SumBlocks(const std::int16_t* points, BatchSums& out) {
-#if defined(__SSE2__)
-  auto load = [](const std::int16_t* at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  };
-  __m128i crosses[4];
-  __m128i reaches[4];
-  for (int v = 0; v < 4; ++v) {
-    const std::int16_t* const first = points + 8 * v;
-    __m128i sum = load(first);
-    for (int w = 1; w < kWaveCount; ++w) sum = _mm_add_epi16(sum, load(first + w * kWaveLength));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.sums + 8 * v), sum);
-    crosses[v] = _mm_cmpgt_epi16(sum, _mm_set1_epi16(kSomeWaveNotCrossing));
-    reaches[v] = _mm_cmpgt_epi16(sum, _mm_set1_epi16(kAcceptScore - 1));
-  }
-  auto bits = [](const __m128i* flags) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(flags[0], flags[1]))) |
-           static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(flags[2], flags[3]))) << 16;
-  };
-  out.crossing = bits(crosses);
-  out.reaching = bits(reaches);
-#else
-  out.crossing = out.reaching = 0;
-  for (int i = 0; i < kBlockBatch; ++i) {
-    std::int32_t sum = 0;
-    for (int w = 0; w < kWaveCount; ++w) sum += points[i + w * kWaveLength];
-    out.sums[i] = static_cast<std::int16_t>(sum);
-    out.crossing |= static_cast<std::uint32_t>(sum > kSomeWaveNotCrossing) << i;
-    out.reaching |= static_cast<std::uint32_t>(sum >= kAcceptScore) << i;
-  }
-#endif
-}
 
 inline int HighestBit(std::uint32_t mask) {
   return 31 - __builtin_clz(mask);
@@ -210,13 +164,41 @@ void RangeScanner::CoverWaveStarts(std::int64_t from, std::int64_t through,
   }
 }
 
+// Where one Scan has come, in samples (one per byte of the window): in the
+// packed layouts probe offset q is sample 2q, and only even samples are
+// probed. The steps below move `p` on and the window along.
+struct RangeScanner::Walk {
+  int scale;
+  std::int64_t blockBytes;
+  std::uint32_t probed;  // the bits of a batch that are probe offsets
+  std::int64_t to;       // in source offsets
+  std::int64_t end;      // one past the last sample probed
+  int acceptLimit;
+  std::int64_t windowStart;
+  std::int64_t windowEnd;  // one past the last sample held
+  std::int64_t readStart;  // the source offset of the window's first byte
+  // Samples from p up to here are known nibbles: a probe scans only the
+  // samples that entered its block since.
+  std::int64_t nibblesEnd;
+  std::int64_t p;
+  // Kept here and stored once at the end: the findings of neighbouring
+  // slices may share a cache line with these, and other threads write those.
+  std::int64_t lastCrossing = -1;
+  bool full = false;  // the acceptLimit-th block was accepted
+};
+
 void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, int acceptLimit,
                         RangeFindings& findings) {
-  // The walk runs over samples, one per byte of the window: in the packed
-  // layouts probe offset q is sample 2q, and only even samples are probed.
-  const int scale = scale_;
-  const std::int64_t blockBytes = kBlockSize / scale;
-  const std::uint32_t probed = scale == 1 ? ~0u : 0x55555555u;
+  Walk walk;
+  walk.scale = scale_;
+  walk.blockBytes = kBlockSize / scale_;
+  walk.probed = scale_ == 1 ? ~0u : 0x55555555u;
+  walk.to = to;
+  walk.end = to * scale_ - (scale_ - 1);
+  walk.acceptLimit = acceptLimit;
+  walk.windowStart = walk.windowEnd = walk.nibblesEnd = walk.p = from * scale_;
+  walk.readStart = from;
+
   findings.accepted.clear();
   findings.stretches.clear();
   findings.raw.clear();
@@ -225,129 +207,132 @@ void RangeScanner::Scan(ByteSource& source, std::int64_t from, std::int64_t to, 
   const std::int64_t most = std::min<std::int64_t>(acceptLimit, to - from);
   findings.accepted.reserve(static_cast<std::size_t>(most));
   findings.raw.reserve(
-      static_cast<std::size_t>(std::min(most * blockBytes, to - from + blockBytes)));
-  // Kept here and stored once at the end: the findings of neighbouring
-  // slices may share a cache line with these, and other threads write those.
-  std::int64_t lastCrossing = -1;
+      static_cast<std::size_t>(std::min(most * walk.blockBytes, to - from + walk.blockBytes)));
   findings.endedShort = false;
-  std::uint8_t* const window = window_;
-  const std::int64_t end = to * scale - (scale - 1);
-  std::int64_t windowStart = from * scale;
-  std::int64_t windowEnd = windowStart;  // one past the last sample held
-  std::int64_t readStart = from;         // the source offset of the window's first byte
-  // Samples from p up to here are known nibbles: a probe scans only the
-  // samples that entered its block since.
-  std::int64_t nibblesEnd = windowStart;
-  std::int64_t p = windowStart;
-  bool full = false;
 
-  while (p < end && !full) {
-    if (p + kBlockSize > windowEnd) {
-      // A window that arrives short means the data ends there, exactly where
-      // a block-sized read at this offset would have come back short.
-      // Reads start on a page boundary of the source, so that the system
-      // copies whole pages to whole pages.
-      const std::int64_t at = p / scale;
-      readStart = at - at % kPage;
-      const std::int64_t wanted =
-          at - readStart + std::min<std::int64_t>(windowOffsets_, to - at) + blockBytes - 1;
-      std::uint8_t* const into = scale == 1 ? window : packed_.data();
-      const auto got = static_cast<std::int64_t>(
-          source.ReadAt(readStart, into, static_cast<std::size_t>(wanted)));
-      if (scale != 1) UnpackBytes(layout_, into, static_cast<std::size_t>(got), window);
-      windowStart = readStart * scale;
-      windowEnd = (readStart + got) * scale;
-      // Unpacked samples are nibbles, all of them.
-      if (scale != 1) nibblesEnd = windowEnd;
-      pointsBase_ = pointsEnd_ = -1;
-      if (p + kBlockSize > windowEnd) {
-        findings.endedShort = true;
+  while (walk.p < walk.end && !walk.full) {
+    if (walk.p + kBlockSize > walk.windowEnd && !ReadWindow(source, walk)) {
+      findings.endedShort = true;
+      break;
+    }
+    if (SkipNonNibbles(walk) || SkipOneSidedWave(walk)) continue;
+    TakeCrossingStretch(walk, findings);
+  }
+  findings.lastCrossing = walk.lastCrossing;
+}
+
+inline bool RangeScanner::ReadWindow(ByteSource& source, Walk& walk) {
+  // A window that arrives short means the data ends there, exactly where
+  // a block-sized read at this offset would have come back short.
+  // Reads start on a page boundary of the source, so that the system
+  // copies whole pages to whole pages.
+  const int scale = walk.scale;
+  const std::int64_t at = walk.p / scale;
+  walk.readStart = at - at % kPage;
+  const std::int64_t wanted = at - walk.readStart +
+                              std::min<std::int64_t>(windowOffsets_, walk.to - at) +
+                              walk.blockBytes - 1;
+  std::uint8_t* const into = scale == 1 ? window_ : packed_.data();
+  const auto got = static_cast<std::int64_t>(
+      source.ReadAt(walk.readStart, into, static_cast<std::size_t>(wanted)));
+  if (scale != 1) UnpackBytes(layout_, into, static_cast<std::size_t>(got), window_);
+  walk.windowStart = walk.readStart * scale;
+  walk.windowEnd = (walk.readStart + got) * scale;
+  // Unpacked samples are nibbles, all of them.
+  if (scale != 1) walk.nibblesEnd = walk.windowEnd;
+  pointsBase_ = pointsEnd_ = -1;
+  return walk.p + kBlockSize <= walk.windowEnd;
+}
+
+inline bool RangeScanner::SkipNonNibbles(Walk& walk) const {
+  if (walk.nibblesEnd >= walk.p + kBlockSize) return false;
+  const std::uint8_t* const window = window_;
+  const std::int64_t unknown = std::max(walk.nibblesEnd, walk.p);
+  const std::uint8_t* bad = scans_.findLastNonNibble(
+      window + (unknown - walk.windowStart), window + (walk.p + kBlockSize - walk.windowStart));
+  if (!bad) {
+    walk.nibblesEnd = walk.p + kBlockSize;
+    return false;
+  }
+  const NibbleRun next = FindNibbleRun(bad + 1, window + (walk.windowEnd - walk.windowStart));
+  walk.p = walk.windowStart + (next.start - window);
+  walk.nibblesEnd = walk.windowStart + (next.knownEnd - window);
+  return true;
+}
+
+inline bool RangeScanner::SkipOneSidedWave(Walk& walk) const {
+  // The crossing test wave by wave: a wave on one side tells how far the
+  // blocks after this one fail as well.
+  const std::uint8_t* const window = window_;
+  const std::uint8_t* const block = window + (walk.p - walk.windowStart);
+  int failed = -1;
+  WaveSide side = WaveSide::kCrosses;
+  for (int w = 0; w < kWaveCount && failed < 0; ++w) {
+    side = SideOf(block + w * kWaveLength);
+    if (side != WaveSide::kCrosses) failed = w;
+  }
+  if (failed < 0) return false;
+  const std::uint8_t* const held = window + (walk.windowEnd - walk.windowStart);
+  const std::uint8_t* wave = block + failed * kWaveLength;
+  const std::uint8_t* other = side == WaveSide::kAllLow
+                                  ? scans_.findFirstNotLow(wave + kWaveLength, held)
+                                  : scans_.findFirstNotHigh(wave + kWaveLength, held);
+  const std::int64_t otherAt = walk.windowStart + (other - window);
+  // Everything before the other side's first byte is a nibble as well.
+  walk.nibblesEnd = std::max(walk.nibblesEnd, otherAt);
+  const int scale = walk.scale;
+  const std::int64_t next =
+      std::max(walk.p + scale, otherAt - (kWaveLength - 1) - failed * kWaveLength);
+  walk.p = (next + scale - 1) / scale * scale;
+  return true;
+}
+
+inline void RangeScanner::TakeCrossingStretch(Walk& walk, RangeFindings& findings) {
+  // Block p crosses: take it and its neighbours a batch at a time, as long
+  // as their bytes are nibbles and each batch's last block crosses.
+  const std::uint8_t* const window = window_;
+  const int scale = walk.scale;
+  for (;;) {
+    const std::int64_t p = walk.p;
+    const std::int64_t wanted = std::min(p + kBlockBatch + kBlockSize - 1, walk.windowEnd);
+    if (walk.nibblesEnd < wanted) {
+      const std::uint8_t* bad = scans_.findFirstNonNibble(
+          window + (walk.nibblesEnd - walk.windowStart), window + (wanted - walk.windowStart));
+      walk.nibblesEnd = walk.windowStart + (bad - window);
+    }
+    const int count = static_cast<int>(std::min(
+        {std::int64_t{kBlockBatch}, walk.nibblesEnd - (kBlockSize - 1) - p, walk.end - p}));
+    if (count <= 0) return;  // the next probe finds out why
+    CoverWaveStarts(p, p + count + kBlockSize - kWaveLength, window, walk.windowStart);
+    BatchSums batch;
+    SumBlocks(points_ + (p - pointsBase_), batch);
+    std::uint32_t crossing = batch.crossing;
+    std::uint32_t reaching = batch.reaching;
+    const std::uint32_t counted = (count == 32 ? ~0u : (1u << count) - 1) & walk.probed;
+    crossing &= counted;
+    reaching &= counted;
+    for (; reaching != 0; reaching &= reaching - 1) {
+      const int i = __builtin_ctz(reaching);
+      const std::uint8_t* const at = window + (p + i - walk.windowStart);
+      const std::int32_t score = score_(batch.sums[i], at);
+      if (score < kAcceptScore) continue;
+      const std::int64_t position = (p + i) / scale;
+      findings.accepted.push_back({static_cast<std::int32_t>(position), score});
+      KeepBytes(position, scale == 1 ? at : packed_.data() + (position - walk.readStart),
+                walk.blockBytes, findings);
+      if (static_cast<int>(findings.accepted.size()) >= walk.acceptLimit) {
+        // The walk stops on this block: later ones in the batch are never probed.
+        crossing &= (i == 31 ? ~0u : (2u << i) - 1);
+        walk.full = true;
         break;
       }
     }
-    const std::uint8_t* const block = window + (p - windowStart);
-    const std::uint8_t* const held = window + (windowEnd - windowStart);
-
-    if (nibblesEnd < p + kBlockSize) {
-      const std::int64_t unknown = std::max(nibblesEnd, p);
-      const std::uint8_t* bad =
-          scans_.findLastNonNibble(window + (unknown - windowStart), block + kBlockSize);
-      if (bad) {
-        const NibbleRun next = FindNibbleRun(bad + 1, held);
-        p = windowStart + (next.start - window);
-        nibblesEnd = windowStart + (next.knownEnd - window);
-        continue;
-      }
-      nibblesEnd = p + kBlockSize;
-    }
-
-    // The crossing test wave by wave: a wave on one side tells how far the
-    // blocks after this one fail as well.
-    int failed = -1;
-    WaveSide side = WaveSide::kCrosses;
-    for (int w = 0; w < kWaveCount && failed < 0; ++w) {
-      side = SideOf(block + w * kWaveLength);
-      if (side != WaveSide::kCrosses) failed = w;
-    }
-    if (failed >= 0) {
-      const std::uint8_t* wave = block + failed * kWaveLength;
-      const std::uint8_t* other = side == WaveSide::kAllLow
-                                      ? scans_.findFirstNotLow(wave + kWaveLength, held)
-                                      : scans_.findFirstNotHigh(wave + kWaveLength, held);
-      const std::int64_t otherAt = windowStart + (other - window);
-      // Everything before the other side's first byte is a nibble as well.
-      nibblesEnd = std::max(nibblesEnd, otherAt);
-      const std::int64_t next =
-          std::max(p + scale, otherAt - (kWaveLength - 1) - failed * kWaveLength);
-      p = (next + scale - 1) / scale * scale;
-      continue;
-    }
-
-    // Block p crosses: take it and its neighbours a batch at a time, as long
-    // as their bytes are nibbles and each batch's last block crosses.
-    for (;;) {
-      const std::int64_t wanted = std::min(p + kBlockBatch + kBlockSize - 1, windowEnd);
-      if (nibblesEnd < wanted) {
-        const std::uint8_t* bad = scans_.findFirstNonNibble(window + (nibblesEnd - windowStart),
-                                                            window + (wanted - windowStart));
-        nibblesEnd = windowStart + (bad - window);
-      }
-      const int count = static_cast<int>(
-          std::min({std::int64_t{kBlockBatch}, nibblesEnd - (kBlockSize - 1) - p, end - p}));
-      if (count <= 0) break;  // the next probe finds out why
-      CoverWaveStarts(p, p + count + kBlockSize - kWaveLength, window, windowStart);
-      BatchSums batch;
-      SumBlocks(points_ + (p - pointsBase_), batch);
-      std::uint32_t crossing = batch.crossing;
-      std::uint32_t reaching = batch.reaching;
-      const std::uint32_t counted = (count == 32 ? ~0u : (1u << count) - 1) & probed;
-      crossing &= counted;
-      reaching &= counted;
-      for (; reaching != 0; reaching &= reaching - 1) {
-        const int i = __builtin_ctz(reaching);
-        const std::uint8_t* const at = window + (p + i - windowStart);
-        const std::int32_t score = score_(batch.sums[i], at);
-        if (score < kAcceptScore) continue;
-        const std::int64_t position = (p + i) / scale;
-        findings.accepted.push_back({static_cast<std::int32_t>(position), score});
-        KeepBytes(position, scale == 1 ? at : packed_.data() + (position - readStart), blockBytes,
-                  findings);
-        if (static_cast<int>(findings.accepted.size()) >= acceptLimit) {
-          // The walk stops on this block: later ones in the batch are never probed.
-          crossing &= (i == 31 ? ~0u : (2u << i) - 1);
-          full = true;
-          break;
-        }
-      }
-      if (crossing != 0) lastCrossing = (p + HighestBit(crossing)) / scale;
-      if (full) break;
-      const int lastProbed = HighestBit(counted);
-      p += count;
-      p = (p + scale - 1) / scale * scale;
-      if (count < kBlockBatch || (crossing >> lastProbed) == 0) break;
-    }
+    if (crossing != 0) walk.lastCrossing = (p + HighestBit(crossing)) / scale;
+    if (walk.full) return;
+    const int lastProbed = HighestBit(counted);
+    walk.p = (p + count + scale - 1) / scale * scale;
+    if (count < kBlockBatch || (crossing >> lastProbed) == 0) return;
   }
-  findings.lastCrossing = lastCrossing;
 }
 
 }  // namespace wavelode

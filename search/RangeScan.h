@@ -86,6 +86,17 @@ class alignas(64) RangeScanner {
   using ScoreFunction = std::int32_t (*)(std::int32_t points, const std::uint8_t* block);
   static std::int32_t PrunedScore(std::int32_t points, const std::uint8_t* block);
 
+  // The steps of Scan, each on the walk's state. ReadWindow reads the window
+  // on from the probe offset; false: the data ends before that block does.
+  // SkipNonNibbles and SkipOneSidedWave move the walk past blocks that fail
+  // the nibble or the crossing test (true when they moved it); from a block
+  // that crosses, TakeCrossingStretch scores it and its neighbours.
+  struct Walk;
+  bool ReadWindow(ByteSource& source, Walk& walk);
+  bool SkipNonNibbles(Walk& walk) const;
+  bool SkipOneSidedWave(Walk& walk) const;
+  void TakeCrossingStretch(Walk& walk, RangeFindings& findings);
+
   // Keeps the `blockBytes` source bytes of the accepted block at `position`.
   static void KeepBytes(std::int64_t position, const std::uint8_t* bytes, std::int64_t blockBytes,
                         RangeFindings& findings);

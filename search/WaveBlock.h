@@ -10,6 +10,8 @@ namespace wavelode {
 constexpr int kBlockSize = 256;
 constexpr int kWaveCount = 8;
 constexpr int kWaveLength = 32;
+// Blocks whose index (ScoreWaveBlock) is this much or more are accepted.
+constexpr std::int32_t kAcceptScore = 200;
 
 // Wave w occupies bytes 32*w .. 32*w+31; one sample 0..15 per byte.
 using WaveBlock = std::array<std::uint8_t, kBlockSize>;

@@ -13,11 +13,6 @@
 
 namespace wavelode {
 
-// Blocks scoring this much or more are accepted.
-constexpr std::int32_t kAcceptScore = 200;
-// Sources of this size or more are refused: offsets are signed 32-bit.
-constexpr std::int64_t kMaxSourceSize = std::int64_t{1} << 31;
-
 // Told how far the search has come, for the front ends to show: on a long
 // source, now and then the offset the walk has reached; at the end the offset
 // of the last block that passed the crossing test (when one did), which is

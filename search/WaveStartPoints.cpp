@@ -60,19 +60,17 @@ inline std::int32_t VectorSymmetryPoints(const std::uint8_t* wave) {
   return _mm_cvtsi128_si32(net) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(net, net));
 }
 }  // namespace
-std::int32_t SymmetryPoints(const std::uint8_t* wave) {
-  return VectorSymmetryPoints(wave);
-}
 #else
 namespace {
 inline std::int32_t VectorSymmetryPoints(const std::uint8_t* wave) {
   return plain::SymmetryPoints(wave);
 }
 }  // namespace
-std::int32_t SymmetryPoints(const std::uint8_t* wave) {
-  return plain::SymmetryPoints(wave);
-}
 #endif
+
+std::int32_t SymmetryPoints(const std::uint8_t* wave) {
+  return VectorSymmetryPoints(wave);
+}
 
 WaveSide SideOf(const std::uint8_t* wave) {
   // Bit 3 of a nibble is set exactly for samples >= 8.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "export/FileBytes.h"
 #include "files/SaveFile.h"
 
 namespace wavelode {
@@ -15,7 +16,7 @@ void CWaveScanDlg::OnSave() {
 bool CWaveScanDlg::SaveCandidate(const std::wstring& path, const Candidate& candidate,
                                  SaveFormat format) {
   // The window names no reason, only the file.
-  return wavelode::SaveCandidate(std::filesystem::path(path), candidate, format).ok();
+  return SaveFiles({FileToSave{std::filesystem::path(path), FileBytes(candidate, format)}}).ok();
 }
 
 }  // namespace wavelode

@@ -18,6 +18,8 @@
 #include "export/ExportFiles.h"
 #include "export/ExportFormat.h"
 #include "search/BlockListing.h"
+#include "search/ByteSource.h"
+#include "search/WaveBlock.h"
 
 // Copies up to n bytes of the source at `offset` to `out` and returns how many
 // arrived; -1 tells a failed read (the script keeps the reason). The script may

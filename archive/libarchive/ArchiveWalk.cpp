@@ -26,7 +26,7 @@
 #include "base/Utf8Text.h"
 #include "files/SourceFile.h"
 #include "report/SourceRefusal.h"
-#include "search/WaveSearch.h"
+#include "search/ByteSource.h"
 
 namespace wavelode {
 namespace {

@@ -19,7 +19,8 @@
 #include "cli/commandline/Suggest.h"
 #include "export/AuditionWriter.h"
 #include "export/ExportFormat.h"
-#include "search/WaveSearch.h"
+#include "search/ByteSource.h"
+#include "search/WaveBlock.h"
 
 namespace wavelode {
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "base/FileToSave.h"
 #include "cli/terminal/Console.h"
-#include "export/FileToSave.h"
 
 namespace wavelode {
 

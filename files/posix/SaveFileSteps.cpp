@@ -49,10 +49,10 @@ bool ResolveLinks(const fs::path& path, fs::path* resolved, int* error) {
       *resolved = current;  // any error shows up again, better worded, at the open
       return true;
     }
-    std::error_code read_error;
-    const fs::path target = fs::read_symlink(current, read_error);
-    if (read_error) {
-      *error = read_error.value();
+    std::error_code readError;
+    const fs::path target = fs::read_symlink(current, readError);
+    if (readError) {
+      *error = readError.value();
       return false;
     }
     current = target.is_absolute() ? target : current.parent_path() / target;
@@ -134,13 +134,13 @@ bool OverwriteFd(int fd, const Bytes& bytes, int* error) {
   return true;
 }
 
-// Creates a new file named by `make_name` beside `target`; -1 with `error`.
+// Creates a new file named by `makeName` beside `target`; -1 with `error`.
 template <class MakeName>
-int CreateBeside(const fs::path& target, MakeName make_name, mode_t mode, const NoteMade& note,
+int CreateBeside(const fs::path& target, MakeName makeName, mode_t mode, const NoteMade& note,
                  fs::path* created, int* error) {
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    *created = FolderOf(target) / make_name(target.filename().string(),
-                                            static_cast<std::uint64_t>(::getpid()), attempt);
+    *created = FolderOf(target) / makeName(target.filename().string(),
+                                           static_cast<std::uint64_t>(::getpid()), attempt);
     note(*created);
     const int fd = ::open(created->c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
@@ -196,20 +196,20 @@ std::optional<Bytes> ReadWhole(const fs::path& path, int* error) {
 // Copies the old contents of `target` beside it, for a rewrite in place.
 FileResult StageInPlace(const fs::path& target, const NoteMade& note, StagedFile* staged) {
   int error = 0;
-  std::optional<Bytes> old_bytes = ReadWhole(target, &error);
-  if (!old_bytes) return SaveFailed(LeftAsItWasText(ErrnoText(error)));
+  std::optional<Bytes> oldBytes = ReadWhole(target, &error);
+  if (!oldBytes) return SaveFailed(LeftAsItWasText(ErrnoText(error)));
   fs::path backup;
   const int copy = CreateBeside(target, BackupName<char>, 0600, note, &backup, &error);
   if (copy < 0) return SaveFailed(NoTempFileText(FolderOf(target).string(), ErrnoText(error)));
-  if (!WriteAll(copy, *old_bytes, &error) || ::fsync(copy) != 0) {
+  if (!WriteAll(copy, *oldBytes, &error) || ::fsync(copy) != 0) {
     if (error == 0) error = errno;
     Discard(copy, backup, error);
     return SaveFailed(LeftAsItWasText(ErrnoText(error)));
   }
   if (::close(copy) != 0) return SaveFailed(LeftAsItWasText(ErrnoText(Discard(-1, backup, errno))));
-  staged->in_place = true;
+  staged->inPlace = true;
   staged->backup = backup;
-  staged->old_bytes = std::move(*old_bytes);
+  staged->oldBytes = std::move(*oldBytes);
   return FileResult();
 }
 
@@ -258,19 +258,19 @@ FileResult StageFile(const FileToSave& file, const NoteMade& note, StagedFile* s
     return SaveFailed(static_cast<unsigned long>(error));
 
   struct stat existing;
-  const bool target_exists = ::stat(target.c_str(), &existing) == 0;
-  if (target_exists) {
+  const bool targetExists = ::stat(target.c_str(), &existing) == 0;
+  if (targetExists) {
     if (std::optional<FileResult> refusal = RefusalOf(target, existing)) return *refusal;
   }
   RemoveStaleTemps(FolderOf(target));
 
   staged->target = target;
-  staged->target_existed = target_exists;
+  staged->targetExisted = targetExists;
   staged->bytes = &file.bytes;
   // A rename would give the other names of a hard-linked file the old bytes.
-  if (!target_exists || existing.st_nlink == 1) {
+  if (!targetExists || existing.st_nlink == 1) {
     if (std::optional<FileResult> written = StageTemp(
-            target, file.bytes, target_exists ? &existing : nullptr, note, &staged->temp)) {
+            target, file.bytes, targetExists ? &existing : nullptr, note, &staged->temp)) {
       return *written;
     }
   }
@@ -396,10 +396,10 @@ SetLock::Outcome SetLock::Take(const fs::path& path, bool wait,
       ::close(fd);
       continue;
     }
-    const int lock_error = errno;
+    const int lockError = errno;
     ::close(fd);
-    if (lock_error != EWOULDBLOCK) {
-      *error = static_cast<unsigned long>(lock_error);
+    if (lockError != EWOULDBLOCK) {
+      *error = static_cast<unsigned long>(lockError);
       return Outcome::kFailed;
     }
     if (!wait) return Outcome::kBusy;

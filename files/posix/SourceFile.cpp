@@ -11,7 +11,7 @@
 
 #include "files/SystemErrorText.h"
 #include "report/SourceRefusal.h"
-#include "search/WaveSearch.h"
+#include "search/ByteSource.h"
 
 namespace wavelode {
 

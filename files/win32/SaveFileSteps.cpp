@@ -43,22 +43,22 @@ std::string Shown(const fs::path& path) {
 // cannot say (GetFinalPathNameByHandleW is missing before Vista).
 fs::path ResolveLinks(const fs::path& path) {
   using GetFinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
-  const auto get_final_path = reinterpret_cast<GetFinalPath>(reinterpret_cast<void*>(
+  const auto getFinalPath = reinterpret_cast<GetFinalPath>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
-  if (get_final_path == nullptr) return path;
+  if (getFinalPath == nullptr) return path;
   HANDLE file = CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return path;
-  std::wstring final_path(32768, L'\0');
+  std::wstring finalPath(32768, L'\0');
   const DWORD length =
-      get_final_path(file, final_path.data(), static_cast<DWORD>(final_path.size()), 0);
+      getFinalPath(file, finalPath.data(), static_cast<DWORD>(finalPath.size()), 0);
   CloseHandle(file);
-  if (length == 0 || length >= final_path.size()) return path;
-  final_path.resize(length);
+  if (length == 0 || length >= finalPath.size()) return path;
+  finalPath.resize(length);
   // The reply is in the "\\?\" form: back to the ordinary one.
-  if (final_path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + final_path.substr(8);
-  if (final_path.compare(0, 4, L"\\\\?\\") == 0) return final_path.substr(4);
-  return final_path;
+  if (finalPath.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + finalPath.substr(8);
+  if (finalPath.compare(0, 4, L"\\\\?\\") == 0) return finalPath.substr(4);
+  return finalPath;
 }
 
 bool ProcessHasEnded(std::uint64_t process) {
@@ -79,9 +79,9 @@ void RemoveStaleTemps(const fs::path& folder) {
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW((folder / L".*.wavelode-tmp").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
-  FILETIME now_time;
-  GetSystemTimeAsFileTime(&now_time);
-  const std::int64_t now = FileTimeSeconds(now_time);
+  FILETIME nowTime;
+  GetSystemTimeAsFileTime(&nowTime);
+  const std::int64_t now = FileTimeSeconds(nowTime);
   do {
     const std::optional<std::uint64_t> process = TempNameProcess(std::wstring(found.cFileName));
     if (!process ||
@@ -150,13 +150,13 @@ bool OverwriteHandle(HANDLE file, const Bytes& bytes, DWORD* error) {
   return true;
 }
 
-// Creates a new file named by `make_name` beside `target`.
+// Creates a new file named by `makeName` beside `target`.
 template <class MakeName>
-HANDLE CreateBeside(const fs::path& target, MakeName make_name, DWORD attributes,
+HANDLE CreateBeside(const fs::path& target, MakeName makeName, DWORD attributes,
                     const NoteMade& note, fs::path* created, DWORD* error) {
   for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
     *created =
-        FolderOf(target) / make_name(target.filename().wstring(), GetCurrentProcessId(), attempt);
+        FolderOf(target) / makeName(target.filename().wstring(), GetCurrentProcessId(), attempt);
     note(*created);
     PauseBeforeStep();
     HANDLE file =
@@ -202,14 +202,14 @@ std::optional<Bytes> ReadWhole(const fs::path& path, DWORD* error) {
 // Copies the old contents of `target` beside it, for a rewrite in place.
 FileResult StageInPlace(const fs::path& target, const NoteMade& note, StagedFile* staged) {
   DWORD error = 0;
-  std::optional<Bytes> old_bytes = ReadWhole(target, &error);
-  if (!old_bytes) return SaveFailed(LeftAsItWasText(SystemErrorText(error)));
+  std::optional<Bytes> oldBytes = ReadWhole(target, &error);
+  if (!oldBytes) return SaveFailed(LeftAsItWasText(SystemErrorText(error)));
   fs::path backup;
   HANDLE copy =
       CreateBeside(target, BackupName<wchar_t>, FILE_ATTRIBUTE_NORMAL, note, &backup, &error);
   if (copy == INVALID_HANDLE_VALUE)
     return SaveFailed(NoTempFileText(Shown(FolderOf(target)), SystemErrorText(error)));
-  if (!WriteAll(copy, *old_bytes, &error) || !Flush(copy)) {
+  if (!WriteAll(copy, *oldBytes, &error) || !Flush(copy)) {
     if (error == 0) error = GetLastError();
     return SaveFailed(LeftAsItWasText(SystemErrorText(Discard(copy, backup, error))));
   }
@@ -217,9 +217,9 @@ FileResult StageInPlace(const fs::path& target, const NoteMade& note, StagedFile
     return SaveFailed(
         LeftAsItWasText(SystemErrorText(Discard(INVALID_HANDLE_VALUE, backup, GetLastError()))));
   }
-  staged->in_place = true;
+  staged->inPlace = true;
   staged->backup = backup;
-  staged->old_bytes = std::move(*old_bytes);
+  staged->oldBytes = std::move(*oldBytes);
   return FileResult();
 }
 
@@ -249,7 +249,7 @@ FileResult StageFile(const FileToSave& file, const NoteMade& note, StagedFile* s
     return SaveFailed(NotARegularFileText("the device " + Utf8FromUtf16(device)));
 
   const fs::path target = ResolveLinks(file.path);
-  bool in_place = false;
+  bool inPlace = false;
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -265,14 +265,14 @@ FileResult StageFile(const FileToSave& file, const NoteMade& note, StagedFile* s
     const bool known = GetFileInformationByHandle(probe, &info) != 0;
     CloseHandle(probe);
     if (type != FILE_TYPE_DISK) return SaveFailed(NotARegularFileText("a device"));
-    in_place = known && info.nNumberOfLinks > 1;
+    inPlace = known && info.nNumberOfLinks > 1;
   }
   RemoveStaleTemps(FolderOf(target));
   staged->target = target;
-  staged->target_existed = attributes != INVALID_FILE_ATTRIBUTES;
+  staged->targetExisted = attributes != INVALID_FILE_ATTRIBUTES;
   staged->bytes = &file.bytes;
-  return in_place ? StageInPlace(target, note, staged)
-                  : StageTemp(target, file.bytes, note, &staged->temp);
+  return inPlace ? StageInPlace(target, note, staged)
+                 : StageTemp(target, file.bytes, note, &staged->temp);
 }
 
 FileResult WriteNewTemp(const fs::path& target, const Bytes& bytes, const NoteMade& note,
@@ -380,18 +380,18 @@ std::optional<Bytes> ReadWholeFile(const fs::path& path) {
 }
 
 std::vector<fs::path> HiddenFilesIn(const fs::path& folder, const char* ending) {
-  std::vector<fs::path> found_files;
+  std::vector<fs::path> foundFiles;
   WIN32_FIND_DATAW found;
   std::wstring pattern = L".*";
   for (const char* c = ending; *c != '\0'; ++c) pattern += static_cast<wchar_t>(*c);  // ASCII
   HANDLE search = FindFirstFileW((folder / pattern).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return found_files;
+  if (search == INVALID_HANDLE_VALUE) return foundFiles;
   do {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      found_files.push_back(folder / found.cFileName);
+      foundFiles.push_back(folder / found.cFileName);
   } while (FindNextFileW(search, &found));
   FindClose(search);
-  return found_files;
+  return foundFiles;
 }
 
 SetLock::Outcome SetLock::Take(const fs::path& path, bool wait,
@@ -414,10 +414,10 @@ SetLock::Outcome SetLock::Take(const fs::path& path, bool wait,
         path_ = path;
         return Outcome::kTaken;
       }
-      const DWORD lock_error = GetLastError();
+      const DWORD lockError = GetLastError();
       CloseHandle(file);
-      if (lock_error != ERROR_LOCK_VIOLATION && lock_error != ERROR_IO_PENDING) {
-        *error = lock_error;
+      if (lockError != ERROR_LOCK_VIOLATION && lockError != ERROR_IO_PENDING) {
+        *error = lockError;
         return Outcome::kFailed;
       }
     } else if (GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_SHARING_VIOLATION) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 std::vector<std::uint8_t> Head(const std::string& start, std::size_t tarMagicAt = 0) {
@@ -126,4 +126,4 @@ TEST(ArchiveKind, ReadsTheNameAGzipHeaderStores) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

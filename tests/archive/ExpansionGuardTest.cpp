@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 constexpr std::int64_t kMiB = std::int64_t{1} << 20;
@@ -86,4 +86,4 @@ TEST(ExpansionGuard, StatesItsLimits) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 struct NamesCase {
@@ -37,4 +37,4 @@ TEST(SplitChosenPath, GivesExtensionNameAndTitle) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -17,12 +17,12 @@ namespace wavelode::test {
 
 std::filesystem::path TempDir::Write(const std::string& name, const Bytes& bytes) const {
   const std::filesystem::path path = Path() / name;
-  testing::WriteBytes(path, bytes);
+  WriteBytes(path, bytes);
   return path;
 }
 
 Bytes ReadBytes(const std::filesystem::path& path) {
-  return testing::ReadBytes(path).value_or(Bytes());
+  return ReadFileBytes(path).value_or(Bytes());
 }
 
 Bytes OrdinaryBytes(std::size_t size) {

@@ -18,7 +18,7 @@ namespace wavelode::test {
 using Bytes = std::vector<std::uint8_t>;
 
 // The shared scratch folder, with a shorthand for the fixture files.
-class TempDir : public testing::ScratchDir {
+class TempDir : public ScratchDir {
  public:
   // Writes `bytes` to the file `name` in the directory; returns its path.
   std::filesystem::path Write(const std::string& name, const Bytes& bytes) const;

@@ -93,7 +93,7 @@ CliRun Run(const std::string& program, bool searchPath, const std::vector<std::s
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
       _exit(kExecFailed);
     std::string whyNot;
-    if (options.asUnprivilegedUser && !testing::DropRootPrivileges(&whyNot)) _exit(kExecFailed);
+    if (options.asUnprivilegedUser && !DropRootPrivileges(&whyNot)) _exit(kExecFailed);
     if (searchPath) {
       execvp(argv[0], argv.data());
     } else {

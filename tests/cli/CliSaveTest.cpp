@@ -143,7 +143,7 @@ TEST(CliRepair, UndoesKilledSavesAndSaysHowMany) {
     EXPECT_EQ(run.exitStatus, c.status);
     EXPECT_EQ(run.out, InFolder(c.out, folder));
     EXPECT_EQ(run.err, InFolder(c.err, folder));
-    EXPECT_EQ(wavelode::testing::ListNames(dir.Path()), c.left);
+    EXPECT_EQ(ListNames(dir.Path()), c.left);
     EXPECT_TRUE(ReadBytes(dir.Path() / "x.fxb") == Bytes(10, 1));
   }
 }

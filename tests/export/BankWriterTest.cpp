@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/export/TestCandidates.h"
+#include "tests/support/TestCandidates.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
-
-using testing::DistinctWavesCandidate;
-using testing::MakeCandidate;
 
 constexpr std::size_t kHeader = 156;
 constexpr std::size_t kProgram = 208;
@@ -179,4 +176,4 @@ TEST(BankWriter, StopsAtTheFirstFailedWrite) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

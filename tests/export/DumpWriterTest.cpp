@@ -8,13 +8,10 @@
 
 #include "search/ByteSource.h"
 #include "search/WaveSearch.h"
-#include "tests/export/TestCandidates.h"
+#include "tests/support/TestCandidates.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
-
-using testing::DistinctWavesCandidate;
-using testing::MakeCandidate;
 
 class RefusingSink : public ByteSink {
  public:
@@ -52,4 +49,4 @@ TEST(DumpWriter, ADumpIsFoundAgainByTheSearch) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

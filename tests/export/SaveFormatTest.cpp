@@ -8,7 +8,7 @@
 
 #include "base/PathParts.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 struct NameCase {
@@ -71,4 +71,4 @@ TEST(SaveChoice, OnlyLowerCaseFxbWritesTheBank) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

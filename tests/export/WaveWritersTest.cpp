@@ -17,12 +17,10 @@
 #include "export/RiffWave.h"
 #include "export/WavWriter.h"
 #include "export/WtWriter.h"
-#include "tests/export/TestCandidates.h"
+#include "tests/support/TestCandidates.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
-
-using testing::DistinctWavesCandidate;
 
 // "52 49 46 46 'WAVE'" style: hex bytes and quoted ASCII, spaces between.
 std::vector<std::uint8_t> Layout(const std::string& text) {
@@ -167,7 +165,7 @@ TEST(WaveWriters, BytesFollowTheLayoutAndEverySampleTheMapping) {
 // The extremes land exactly on the ends of each range: nothing is clipped and
 // no level is silence.
 TEST(WaveWriters, LevelsZeroAndFifteenReachTheFullRange) {
-  const Candidate extremes = testing::MakeCandidate([](int, int j) { return j % 2 == 0 ? 0 : 15; });
+  const Candidate extremes = MakeCandidate([](int, int j) { return j % 2 == 0 ? 0 : 15; });
   MemorySink wt;
   ASSERT_TRUE(WriteWt(extremes, wt));
   EXPECT_EQ(F32At(wt.Bytes(), 12), -1.0f);
@@ -231,4 +229,4 @@ TEST(WaveWriters, ReportAFailedWrite) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

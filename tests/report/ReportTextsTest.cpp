@@ -9,7 +9,7 @@
 #include "report/SourceRefusal.h"
 #include "report/WaveLine.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 using Wave = std::array<std::uint8_t, 32>;
@@ -63,4 +63,4 @@ TEST(SourceRefusal, NamesTheLimitInGibAndInBytes) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -14,10 +14,10 @@
 #include "search/AcceptedBlocks.h"
 #include "search/WaveBlock.h"
 #include "tests/search/DifferentialSources.h"
-#include "tests/search/ReferenceSearch.h"
+#include "reference/ReferenceSearch.h"
 #include "threading/ThreadRunner.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 using test::DifferentialCase;
@@ -106,4 +106,4 @@ INSTANTIATE_TEST_SUITE_P(Sources, AcceptedStreamTest,
                          });
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

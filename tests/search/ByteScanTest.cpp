@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 // Which of a unit's scans a case runs.
@@ -136,4 +136,4 @@ INSTANTIATE_TEST_SUITE_P(Units, NibbleChunkTest,
                          });
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 struct ReadCase {
@@ -39,4 +39,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

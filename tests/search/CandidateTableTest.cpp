@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 using Entry = std::pair<std::int32_t, std::int32_t>;  // (position, score)
@@ -189,4 +189,4 @@ TEST(ClearCandidates, ZeroesEveryEntryButNotCountOrCurrent) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

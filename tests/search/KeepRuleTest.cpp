@@ -16,7 +16,7 @@
 #include "tests/search/NaiveListing.h"
 #include "tests/search/TestWaves.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 using test::NaiveBlock;
@@ -410,4 +410,4 @@ TEST(DistinctListing, FindsTheSetThatTheWindowsSearchStopsBefore) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -11,7 +11,7 @@
 #include "search/BlockListing.h"
 #include "tests/search/TestWaves.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -109,4 +109,4 @@ TEST(BlockAtOffset, SaysWhichTestTheBlockFails) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

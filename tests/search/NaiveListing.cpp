@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "tests/search/ReferenceSearch.h"
+#include "reference/ReferenceSearch.h"
 
 namespace wavelode::test {
 namespace {

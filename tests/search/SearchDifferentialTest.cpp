@@ -11,10 +11,10 @@
 #include "search/WaveSearch.h"
 #include "tests/search/DifferentialSources.h"
 #include "tests/search/RecordingProgress.h"
-#include "tests/search/ReferenceSearch.h"
+#include "reference/ReferenceSearch.h"
 #include "threading/ThreadRunner.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 using test::DifferentialCase;
@@ -114,4 +114,4 @@ TEST(BlockTestsDifferential, MatchReferenceOnRandomBlocks) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -7,7 +7,7 @@
 
 #include "tests/search/TestWaves.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 using test::Alternating;
@@ -159,4 +159,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ScoreCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -13,7 +13,7 @@
 #include "tests/search/TestSources.h"
 #include "tests/search/TestWaves.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 using test::AlternatingRun;
@@ -225,9 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 // A read that fails is not the end of the data: the search stops there and
@@ -287,4 +287,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReadFailureCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

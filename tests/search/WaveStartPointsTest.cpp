@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 // The bytes of one call on `startsPerCall` starts: `levels` adjacent levels
@@ -80,4 +80,4 @@ TEST(SymmetryPoints, AgreesWithThePlainLoop) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -11,12 +11,12 @@
 #include "search/BlockListing.h"
 #include "search/WaveSearch.h"
 #include "tests/search/DifferentialSources.h"
-#include "tests/search/ReferenceSearch.h"
+#include "reference/ReferenceSearch.h"
 #include "tests/search/TestSources.h"
 #include "tests/search/TestWaves.h"
 #include "threading/ThreadRunner.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 using test::DifferentialCase;
@@ -109,4 +109,4 @@ TEST(ListBlocks, FailedReadListsNothingAndSaysWhy) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

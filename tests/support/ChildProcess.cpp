@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace wavelode::testing {
+namespace wavelode::test {
 
 namespace {
 
@@ -93,4 +93,4 @@ bool LimitFileSize(std::uint64_t bytes, std::string* why_not) {
   return true;
 }
 
-}  // namespace wavelode::testing
+}  // namespace wavelode::test

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace wavelode::testing {
+namespace wavelode::test {
 
 struct ChildOutcome {
   enum Status { kRan, kCouldNotSetUp, kBroke };
@@ -27,4 +27,4 @@ bool DropRootPrivileges(std::string* why_not);
 // process with SIGXFSZ.
 bool LimitFileSize(std::uint64_t bytes, std::string* why_not);
 
-}  // namespace wavelode::testing
+}  // namespace wavelode::test

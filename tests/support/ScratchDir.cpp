@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace wavelode::testing {
+namespace wavelode::test {
 
 namespace fs = std::filesystem;
 
@@ -54,7 +54,7 @@ void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   if (!out.flush()) throw std::runtime_error("cannot write " + path.u8string());
 }
 
-std::optional<std::vector<std::uint8_t>> ReadBytes(const fs::path& path) {
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& path) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
@@ -76,4 +76,4 @@ std::vector<std::string> ListNames(const fs::path& folder) {
   return names;
 }
 
-}  // namespace wavelode::testing
+}  // namespace wavelode::test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace wavelode::testing {
+namespace wavelode::test {
 
 class ScratchDir {
  public:
@@ -26,8 +26,8 @@ class ScratchDir {
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 // nullopt unless `path` is a regular file that can be read.
-std::optional<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& path);
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path);
 // Names in `folder` as UTF-8, sorted; empty when the folder does not exist.
 std::vector<std::string> ListNames(const std::filesystem::path& folder);
 
-}  // namespace wavelode::testing
+}  // namespace wavelode::test

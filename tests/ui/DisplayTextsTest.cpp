@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 struct PositionCase {
@@ -54,4 +54,4 @@ TEST(WaveLineText, WidensTheListLineOfARamp) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 struct MessageCase {
@@ -56,4 +56,4 @@ TEST(UserMessages, NoErrorHasNothingToShow) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

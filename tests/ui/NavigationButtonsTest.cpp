@@ -5,7 +5,7 @@
 
 #include "ui/DisplayTexts.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 struct CandidateCase {
@@ -65,4 +65,4 @@ TEST(StepWave, SevenPlusPressesReachWaveEight) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

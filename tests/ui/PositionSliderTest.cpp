@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 struct SliderCase {
@@ -56,4 +56,4 @@ TEST(SliderPosition, RisesWithThePositionAndStaysBelowTheEnd) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 struct Report {
@@ -66,4 +66,4 @@ TEST(ProgressThrottle, FlushIsTakenOnce) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

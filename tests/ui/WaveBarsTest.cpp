@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
@@ -108,4 +108,4 @@ TEST(WaveColours, AreGreenBarsOnBlack) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -285,97 +285,91 @@ shown: file "one.bin", wave "No.1", position "16 / 287", slider 555, candidate "
 path "C:\data\one.bin", name "one.bin", extension "bin", title "one"
 current 0, count 1, wave 0, sources open 0
 )~"},
-      {"two found",
-       {LR"(C:\data\two.bin)"},
-       {},
-       {kBrowse},
-       R"~(
-open dialog (filter "All (*.*)|*.*|", extension "", name "", hide read-only, prompt overwrite): "C:\data\two.bin"
-open source "C:\data\two.bin": 257 bytes
-update file "two.bin", wave "", position "", slider 0, candidate "", score ""
-reset list
-blank view
-disable 前候補
-disable 次候補
-disable +1
-disable -1
-disable 保存
-update file "two.bin", wave "", position "1 / 256", slider 38, candidate "", score ""
-message 0x40 "波形データ候補が 2組あります"
-enable 保存
-reset list
-update file "two.bin", wave "", position "0 / 256", slider 0, candidate "第1候補(全2)", score "352"
-add line "No.1: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.2: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.3: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.4: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.5: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.6: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.7: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.8: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-disable 前候補
-enable 次候補
-enable +1
-disable -1
-blank view
-update file "two.bin", wave "No.1", position "0 / 256", slider 0, candidate "第1候補(全2)", score "352"
-draw bars 78787878787878787878787878787878
-close source "C:\data\two.bin"
-)~",
-       R"~(
-buttons: 前候補 off 次候補 on 保存 on +1 on -1 off
-list: 8 lines, first "No.1: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-view: bars 78787878787878787878787878787878
-shown: file "two.bin", wave "No.1", position "0 / 256", slider 0, candidate "第1候補(全2)", score "352"
-path "C:\data\two.bin", name "two.bin", extension "bin", title "two"
-current 0, count 2, wave 0, sources open 0
-)~"},
-      {"99 of 1000 found",
-       {LR"(C:\data\many.bin)"},
-       {},
-       {kBrowse},
-       R"~(
-open dialog (filter "All (*.*)|*.*|", extension "", name "", hide read-only, prompt overwrite): "C:\data\many.bin"
-open source "C:\data\many.bin": 1255 bytes
-update file "many.bin", wave "", position "", slider 0, candidate "", score ""
-reset list
-blank view
-disable 前候補
-disable 次候補
-disable +1
-disable -1
-disable 保存
-update file "many.bin", wave "", position "999 / 1254", slider 7960, candidate "", score ""
-message 0x40 "波形データ候補が 99組あります"
-enable 保存
-reset list
-update file "many.bin", wave "", position "0 / 1254", slider 0, candidate "第1候補(全99)", score "352"
-add line "No.1: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.2: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.3: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.4: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.5: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.6: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.7: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-add line "No.8: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-disable 前候補
-enable 次候補
-enable +1
-disable -1
-blank view
-update file "many.bin", wave "No.1", position "0 / 1254", slider 0, candidate "第1候補(全99)", score "352"
-draw bars 78787878787878787878787878787878
-close source "C:\data\many.bin"
-)~",
-       R"~(
-buttons: 前候補 off 次候補 on 保存 on +1 on -1 off
-list: 8 lines, first "No.1: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
-view: bars 78787878787878787878787878787878
-shown: file "many.bin", wave "No.1", position "0 / 1254", slider 0, candidate "第1候補(全99)", score "352"
-path "C:\data\many.bin", name "many.bin", extension "bin", title "many"
-current 0, count 99, wave 0, sources open 0
-)~"},
   });
+}
+
+// A search that finds several blocks of one alternating run (7, 8, 7, 8, ...
+// and 8, 7, 8, 7, ..., each scoring 352): the report names how many are
+// browsable, the first is shown and 次候補 is on. Only the source's size, the
+// last position the walk showed and the count differ from row to row.
+TEST(WaveScanCommands, SearchFindsSeveral) {
+  const struct {
+    const char* name;
+    const wchar_t* path;
+    const char* file;  // the path's file name without ".bin"
+    int size;
+    const char* lastShown;  // the walk's last position and slider
+    int count;
+  } rows[] = {
+      {"two found", LR"(C:\data\two.bin)", "two", 257, R"("1 / 256", slider 38)", 2},
+      {"99 of 1000 found", LR"(C:\data\many.bin)", "many", 1255, R"("999 / 1254", slider 7960)",
+       99},
+  };
+  for (const auto& row : rows) {
+    const std::string path = std::string(R"(C:\data\)") + row.file + ".bin";
+    const std::string name = std::string(row.file) + ".bin";
+    const std::string first = "\"0 / " + std::to_string(row.size - 1) + "\", slider 0";
+    const std::string candidate =
+        "candidate \"第1候補(全" + std::to_string(row.count) + ")\", score \"352\"";
+    std::string lines;
+    for (int w = 1; w <= 8; ++w) {
+      lines += "add line \"No." + std::to_string(w) +
+               ": 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 \"\n";
+    }
+    const std::string calls =
+        "\nopen dialog (filter \"All (*.*)|*.*|\", extension \"\", name \"\", hide read-only, "
+        "prompt overwrite): \"" +
+        path +
+        "\"\n"
+        "open source \"" +
+        path + "\": " + std::to_string(row.size) +
+        " bytes\n"
+        "update file \"" +
+        name +
+        "\", wave \"\", position \"\", slider 0, candidate \"\", score \"\"\n"
+        "reset list\n"
+        "blank view\n"
+        "disable 前候補\n"
+        "disable 次候補\n"
+        "disable +1\n"
+        "disable -1\n"
+        "disable 保存\n"
+        "update file \"" +
+        name + "\", wave \"\", position " + row.lastShown +
+        ", candidate \"\", score \"\"\n"
+        "message 0x40 \"波形データ候補が " +
+        std::to_string(row.count) +
+        "組あります\"\n"
+        "enable 保存\n"
+        "reset list\n"
+        "update file \"" +
+        name + "\", wave \"\", position " + first + ", " + candidate + "\n" + lines +
+        "disable 前候補\n"
+        "enable 次候補\n"
+        "enable +1\n"
+        "disable -1\n"
+        "blank view\n"
+        "update file \"" +
+        name + "\", wave \"No.1\", position " + first + ", " + candidate +
+        "\n"
+        "draw bars 78787878787878787878787878787878\n"
+        "close source \"" +
+        path + "\"\n";
+    const std::string after =
+        "\nbuttons: 前候補 off 次候補 on 保存 on +1 on -1 off\n"
+        "list: 8 lines, first \"No.1: 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 7 8 "
+        "7 8 \"\n"
+        "view: bars 78787878787878787878787878787878\n"
+        "shown: file \"" +
+        name + "\", wave \"No.1\", position " + first + ", " + candidate +
+        "\n"
+        "path \"" +
+        path + "\", name \"" + name + "\", extension \"bin\", title \"" + row.file +
+        "\"\n"
+        "current 0, count " +
+        std::to_string(row.count) + ", wave 0, sources open 0\n";
+    RunCases({{row.name, {row.path}, {}, {kBrowse}, calls.c_str(), after.c_str()}});
+  }
 }
 
 TEST(WaveScanCommands, CandidateSteps) {

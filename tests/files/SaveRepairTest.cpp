@@ -15,14 +15,10 @@
 #include "files/SaveFile.h"
 #include "tests/support/ScratchDir.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ListNames;
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
 
 // A journal line names files with "@/" for the folder; "=journal" in `after`
 // stands for the journal as written.
@@ -92,7 +88,7 @@ TEST_P(RepairTest, PutsTheOldSetBackWhole) {
   }
   std::map<std::string, std::string> after;
   for (const std::string& name : ListNames(dir.Path())) {
-    const auto bytes = ReadBytes(dir.Path() / name);
+    const auto bytes = ReadFileBytes(dir.Path() / name);
     after[name] = bytes ? std::string(bytes->begin(), bytes->end()) : "?";
     if (after[name] == journal) after[name] = "=journal";  // left as it was
   }
@@ -180,4 +176,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RepairCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -16,14 +16,10 @@
 #include <windows.h>
 #endif
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ListNames;
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
 
 enum class Holder {
   kNothing,       // the name is free
@@ -79,11 +75,11 @@ TEST_P(CreateNewFileTest, ClaimsOnlyAFreeName) {
     case Holder::kNothing:
       EXPECT_EQ(result.reason, "");
       EXPECT_EQ(result.path, fs::path());
-      EXPECT_EQ(ReadBytes(path), std::vector<std::uint8_t>()) << "not an empty file";
+      EXPECT_EQ(ReadFileBytes(path), std::vector<std::uint8_t>()) << "not an empty file";
       break;
     case Holder::kFile:
       EXPECT_EQ(result.path, path);
-      EXPECT_EQ(ReadBytes(path), held);
+      EXPECT_EQ(ReadFileBytes(path), held);
       break;
     case Holder::kDanglingLink:
       EXPECT_EQ(result.path, path);
@@ -111,4 +107,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NewFileCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -9,12 +9,10 @@
 
 #include "tests/support/ScratchDir.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScratchDir;
-using testing::WriteBytes;
 
 TEST(SourceFile, ReadsAtOffsetsUpToTheEnd) {
   ScratchDir dir;
@@ -56,4 +54,4 @@ TEST(SourceFile, ReadsAtOffsetsUpToTheEnd) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -1,5 +1,5 @@
-// The Windows half of the save and the source file, run under Wine: wide
-// names, replaced and refused targets, read-only and locked files, reserved
+// The Windows half of the save and the source file, run under Wine beside
+// the portable cases: refused targets, read-only and locked files, reserved
 // device names, hard links, a set undone when its last file is locked, and
 // the sharing a searched source allows.
 #include <windows.h>
@@ -15,18 +15,14 @@
 #include "files/SaveFile.h"
 #include "files/SourceFile.h"
 #include "files/SystemErrorText.h"
-#include "tests/export/TestCandidates.h"
+#include "tests/files/SaveFixtures.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/TestCandidates.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::DistinctWavesCandidate;
-using testing::ListNames;
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
 
 // Contents no writer can produce (0xA5 is no nibble), in a size no save has.
 std::vector<std::uint8_t> OldContent() {
@@ -36,43 +32,6 @@ std::vector<std::uint8_t> OldContent() {
 std::string Utf8(const fs::path& name) {
   return name.u8string();
 }
-
-struct WindowsSaveCase {
-  const char* name;
-  const wchar_t* file_name;
-  SaveFormat format;
-  bool target_exists;
-};
-
-void PrintTo(const WindowsSaveCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class WindowsSaveSucceeds : public ::testing::TestWithParam<WindowsSaveCase> {};
-
-TEST_P(WindowsSaveSucceeds, LeavesExactlyTheNewBytes) {
-  const WindowsSaveCase& c = GetParam();
-  ScratchDir dir;
-  const fs::path target = dir.Path() / c.file_name;
-  if (c.target_exists) WriteBytes(target, OldContent());
-  const Candidate candidate = DistinctWavesCandidate();
-
-  const FileResult result = SaveCandidate(target, candidate, c.format);
-
-  ASSERT_TRUE(result.ok()) << result.reason;
-  EXPECT_EQ(result.reason, "");
-  EXPECT_EQ(result.path, fs::path());
-  EXPECT_EQ(ReadBytes(target), FileBytes(candidate, c.format));
-  EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{Utf8(c.file_name)});
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Saves, WindowsSaveSucceeds,
-    ::testing::Values(WindowsSaveCase{"NewBank", L"wave.fxb", SaveFormat::kBank, false},
-                      WindowsSaveCase{"NewDumpWithAJapaneseName", L"\x6CE2\x5F62.dat",
-                                      SaveFormat::kDump, false},
-                      WindowsSaveCase{"BankOverALongerFile", L"old.fxb", SaveFormat::kBank, true}),
-    [](const ::testing::TestParamInfo<WindowsSaveCase>& info) { return info.param.name; });
 
 enum class Obstacle {
   kMissingFolder,    // the target's folder does not exist
@@ -133,7 +92,7 @@ TEST_P(WindowsSaveRefused, LeavesEverythingAsItWas) {
   if (c.obstacle == Obstacle::kTargetIsAFolder) {
     EXPECT_TRUE(fs::is_directory(target));
   } else if (c.obstacle != Obstacle::kMissingFolder) {
-    EXPECT_EQ(ReadBytes(target), OldContent()) << "the old file was changed";
+    EXPECT_EQ(ReadFileBytes(target), OldContent()) << "the old file was changed";
   }
 }
 
@@ -246,8 +205,8 @@ TEST(WindowsSave, RewritesAHardLinkedTargetForEveryLink) {
   const FileResult result = SaveCandidate(first, candidate, SaveFormat::kDump);
 
   ASSERT_TRUE(result.ok()) << result.reason;
-  EXPECT_EQ(ReadBytes(first), FileBytes(candidate, SaveFormat::kDump));
-  EXPECT_EQ(ReadBytes(second), FileBytes(candidate, SaveFormat::kDump))
+  EXPECT_EQ(ReadFileBytes(first), FileBytes(candidate, SaveFormat::kDump));
+  EXPECT_EQ(ReadFileBytes(second), FileBytes(candidate, SaveFormat::kDump))
       << "the other link kept the old contents";
   EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"first.dat", "second.dat"}))
       << "a temporary file or a copy was left";
@@ -276,17 +235,17 @@ TEST(WindowsSave, UndoesASetWhoseLastFileIsLocked) {
   EXPECT_EQ(refused.error, FileError::kCannotWrite);
   EXPECT_NE(refused.reason, "");
   EXPECT_EQ(refused.path, files[2].path);
-  EXPECT_EQ(ReadBytes(files[0].path), OldContent()) << "the replaced file was not restored";
-  EXPECT_EQ(ReadBytes(files[2].path), OldContent()) << "the locked file was changed";
+  EXPECT_EQ(ReadFileBytes(files[0].path), OldContent()) << "the replaced file was not restored";
+  EXPECT_EQ(ReadFileBytes(files[2].path), OldContent()) << "the locked file was changed";
   EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"w-1.fuw", "w-3.fuw"}))
       << "the new file or a temporary file was left";
 
   const FileResult saved = SaveFiles(files);
 
   ASSERT_TRUE(saved.ok()) << saved.reason;
-  for (const FileToSave& file : files) EXPECT_EQ(ReadBytes(file.path), file.bytes);
+  for (const FileToSave& file : files) EXPECT_EQ(ReadFileBytes(file.path), file.bytes);
   EXPECT_EQ(ListNames(dir.Path()), (std::vector<std::string>{"w-1.fuw", "w-2.fuw", "w-3.fuw"}));
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

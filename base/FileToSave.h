@@ -1,4 +1,5 @@
-// One file of a save: where it goes and its whole content.
+// One file of a save: where it goes and its whole content; made by the
+// writers, put on disk by the file layer.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,11 @@
-// Candidates built by code for the export tests.
+// Candidates built by code for the tests of the writers and of the save.
 #pragma once
 
 #include <functional>
 
 #include "search/CandidateTable.h"
 
-namespace wavelode::testing {
+namespace wavelode::test {
 
 // Sample j of wave w (both from 0) is level(w, j).
 inline Candidate MakeCandidate(const std::function<int(int w, int j)>& level,
@@ -26,4 +26,4 @@ inline Candidate DistinctWavesCandidate() {
   return MakeCandidate([](int w, int j) { return (j + 3 * w) % 16; }, 1234, 567);
 }
 
-}  // namespace wavelode::testing
+}  // namespace wavelode::test

@@ -1,5 +1,5 @@
-// Saving to disk: exact bytes, replaced content, modes and links kept; and on
-// every failure the old file untouched, no temporary file left, a reason given.
+// The save on POSIX: modes and links kept, and on every failure (a child
+// process under limits) the old file untouched, no temporary file left, a reason given.
 #include "files/SaveFile.h"
 
 #include <gtest/gtest.h>
@@ -20,21 +20,15 @@
 #include "export/BankWriter.h"
 #include "export/DumpWriter.h"
 #include "export/FileBytes.h"
+#include "tests/files/SaveFixtures.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/export/TestCandidates.h"
+#include "tests/support/TestCandidates.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ChildOutcome;
-using testing::DistinctWavesCandidate;
-using testing::ListNames;
-using testing::ReadBytes;
-using testing::RunInChild;
-using testing::ScratchDir;
-using testing::WriteBytes;
 
 const char* NameFor(SaveFormat format) {
   return format == SaveFormat::kBank ? "wave.fxb" : "wave.dat";
@@ -44,58 +38,6 @@ const char* NameFor(SaveFormat format) {
 std::vector<std::uint8_t> OldContent() {
   return std::vector<std::uint8_t>(1000, 0xA5);
 }
-
-mode_t CurrentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-mode_t ModeOf(const fs::path& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-struct SuccessCase {
-  const char* name;
-  SaveFormat format;
-  bool target_exists;
-  mode_t existing_mode;
-};
-
-void PrintTo(const SuccessCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class SaveSucceeds : public ::testing::TestWithParam<SuccessCase> {};
-
-TEST_P(SaveSucceeds, LeavesExactlyTheNewBytes) {
-  const SuccessCase& c = GetParam();
-  ScratchDir dir;
-  const fs::path target = dir.Path() / NameFor(c.format);
-  if (c.target_exists) {
-    WriteBytes(target, OldContent());
-    ASSERT_EQ(::chmod(target.c_str(), c.existing_mode), 0);
-  }
-  const Candidate candidate = DistinctWavesCandidate();
-
-  const FileResult result = SaveCandidate(target, candidate, c.format);
-
-  ASSERT_TRUE(result.ok()) << result.reason;
-  EXPECT_TRUE(result.reason.empty());
-  EXPECT_EQ(ReadBytes(target), FileBytes(candidate, c.format));
-  EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{NameFor(c.format)});
-  const mode_t expected_mode = c.target_exists ? c.existing_mode : (0666 & ~CurrentUmask());
-  EXPECT_EQ(ModeOf(target), expected_mode);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Saves, SaveSucceeds,
-    ::testing::Values(SuccessCase{"NewBank", SaveFormat::kBank, false, 0},
-                      SuccessCase{"NewDump", SaveFormat::kDump, false, 0},
-                      SuccessCase{"BankOverLongerFile", SaveFormat::kBank, true, 0640},
-                      SuccessCase{"DumpOverLongerFile", SaveFormat::kDump, true, 0600}),
-    [](const ::testing::TestParamInfo<SuccessCase>& info) { return info.param.name; });
 
 TEST(SaveFile, WritesThroughASymbolicLink) {
   for (const bool target_exists : {true, false}) {
@@ -112,7 +54,7 @@ TEST(SaveFile, WritesThroughASymbolicLink) {
 
     ASSERT_TRUE(result.ok()) << result.reason;
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(real), FileBytes(candidate, SaveFormat::kBank));
+    EXPECT_EQ(ReadFileBytes(real), FileBytes(candidate, SaveFormat::kBank));
     EXPECT_EQ(ListNames(dir.Path() / "real"), std::vector<std::string>{"wave.fxb"});
   }
 }
@@ -256,10 +198,10 @@ TEST_P(SaveFails, LeavesEverythingAsItWas) {
     switch (c.obstacle) {
       case Obstacle::kReadOnlyFolder:
       case Obstacle::kReadOnlyTarget:
-        if (!testing::DropRootPrivileges(text)) return false;
+        if (!DropRootPrivileges(text)) return false;
         break;
       case Obstacle::kFileSizeLimit:
-        if (!testing::LimitFileSize(100, text)) return false;
+        if (!LimitFileSize(100, text)) return false;
         break;
       case Obstacle::kFullDevice:
         if (!MountFullDevice(folder, target, c.target_exists, text)) return false;
@@ -271,7 +213,7 @@ TEST_P(SaveFails, LeavesEverythingAsItWas) {
     Evidence evidence;
     evidence.ok = result.ok();
     evidence.reason = result.reason;
-    if (auto bytes = ReadBytes(target)) {
+    if (auto bytes = ReadFileBytes(target)) {
       evidence.target_readable = true;
       evidence.target = *bytes;
     }
@@ -300,7 +242,7 @@ TEST_P(SaveFails, LeavesEverythingAsItWas) {
     EXPECT_TRUE(fs::is_directory(target));
   }
   if (c.obstacle == Obstacle::kFolderIsAFile) {
-    EXPECT_EQ(ReadBytes(folder / "file.bin"), OldContent());
+    EXPECT_EQ(ReadFileBytes(folder / "file.bin"), OldContent());
   }
 }
 
@@ -319,5 +261,90 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TargetIsAFolder", Obstacle::kTargetIsAFolder, SaveFormat::kBank, true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
+// ---- sets ----
+
+const std::vector<std::uint8_t> kOld(50, 0xA5);
+
+// Saves `files` in a child process, with files limited to 1000 bytes when
+// `size_limit`; its text is "saved" or the failing file's name and reason.
+ChildOutcome SaveInChild(const std::vector<FileToSave>& files, bool size_limit) {
+  return RunInChild([&](std::string* text) {
+    if (size_limit && !LimitFileSize(1000, text)) return false;
+    const FileResult result = SaveFiles(files);
+    *text = result.ok() ? "saved" : result.path.filename().string() + ": " + result.reason;
+    return true;
+  });
+}
+
+// Two cases of a set that cannot be written whole: a name taken by a folder,
+// and a write refused part way through the third file (a file-size limit).
+// Either way no new file and no temporary stays, and old files keep their
+// content.
+TEST(SaveFiles, AFailureAnywhereLeavesNoFileOfTheSet) {
+  for (const bool size_limit : {false, true}) {
+    SCOPED_TRACE(size_limit ? "third file too large" : "fifth name is a folder");
+    ScratchDir dir;
+    WriteBytes(dir.Path() / "w-1.fuw", kOld);
+    std::vector<std::string> before = {"w-1.fuw"};
+    if (!size_limit) {
+      fs::create_directory(dir.Path() / "w-5.fuw");
+      before.push_back("w-5.fuw");
+    }
+    const std::vector<FileToSave> files =
+        NumberedFiles(dir.Path(), {100, 100, size_limit ? 5000u : 100u, 100, 100});
+
+    const ChildOutcome outcome = SaveInChild(files, size_limit);
+    if (outcome.status == ChildOutcome::kCouldNotSetUp) GTEST_SKIP() << outcome.text;
+    ASSERT_EQ(outcome.status, ChildOutcome::kRan) << outcome.text;
+
+    EXPECT_EQ(outcome.text,
+              size_limit ? "w-3.fuw: File too large"
+                         : "w-5.fuw: it is a directory, not a regular file; nothing was written");
+    EXPECT_EQ(ListNames(dir.Path()), before);
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "w-1.fuw"), kOld);
+  }
+}
+
+// Files with a second hard link are rewritten in place, even within a set;
+// when the third such rewrite is refused part way (a file-size limit), the
+// first is rewritten back and the new second file goes: every name shows
+// the old bytes again, the files keep their identity, no copy stays.
+TEST(SaveFiles, ARewriteInPlaceIsUndoneWithTheSet) {
+  ScratchDir dir;
+  for (const char* name : {"w-1", "w-3"}) {
+    WriteBytes(dir.Path() / (std::string(name) + ".fuw"), kOld);
+    fs::create_hard_link(dir.Path() / (std::string(name) + ".fuw"),
+                         dir.Path() / (std::string(name) + ".link"));
+  }
+  const auto inode = [&](const char* name) {
+    struct stat info {};
+    ::stat((dir.Path() / name).c_str(), &info);
+    return info.st_ino;
+  };
+  const auto inode_before = inode("w-1.fuw");
+  const std::vector<FileToSave> files = NumberedFiles(dir.Path(), {100, 100, 5000});
+
+  const ChildOutcome outcome = SaveInChild(files, /*size_limit=*/true);
+  if (outcome.status == ChildOutcome::kCouldNotSetUp) GTEST_SKIP() << outcome.text;
+  ASSERT_EQ(outcome.status, ChildOutcome::kRan) << outcome.text;
+
+  EXPECT_EQ(outcome.text, "w-3.fuw: File too large; the file was left as it was");
+  EXPECT_EQ(ListNames(dir.Path()),
+            (std::vector<std::string>{"w-1.fuw", "w-1.link", "w-3.fuw", "w-3.link"}));
+  for (const char* name : {"w-1.fuw", "w-1.link", "w-3.fuw", "w-3.link"})
+    EXPECT_EQ(ReadFileBytes(dir.Path() / name), kOld) << name;
+  EXPECT_EQ(inode("w-1.fuw"), inode_before) << "rewritten back in place, not replaced";
+  EXPECT_EQ(inode("w-1.link"), inode_before);
+
+  const std::vector<FileToSave> smaller = NumberedFiles(dir.Path(), {100, 100, 100});
+  const FileResult saved = SaveFiles(smaller);
+  ASSERT_TRUE(saved.ok()) << saved.reason;
+  EXPECT_EQ(ReadFileBytes(dir.Path() / "w-1.link"), smaller[0].bytes)
+      << "a saved set reaches every name of a linked file";
+  EXPECT_EQ(ReadFileBytes(dir.Path() / "w-3.link"), smaller[2].bytes);
+  EXPECT_EQ(ListNames(dir.Path()),
+            (std::vector<std::string>{"w-1.fuw", "w-1.link", "w-2.fuw", "w-3.fuw", "w-3.link"}));
+}
+
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -1,5 +1,5 @@
 // Offset-by-offset search over plain sample loops; deliberately unoptimised.
-#include "tests/search/ReferenceSearch.h"
+#include "reference/ReferenceSearch.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -13,18 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "search/WaveSearch.h"
+#include "search/ByteSource.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ChildOutcome;
-using testing::RunInChild;
-using testing::ScratchDir;
-using testing::WriteBytes;
 
 // A file of `size` bytes that occupies no disk space; false if the file
 // system refuses that size.
@@ -72,7 +68,7 @@ TEST_P(SourceRefused, ReportsKindAndReasonAndKeepsNothingOpen) {
 
   // In a child, so that permissions hold even when the tests run as root.
   const ChildOutcome outcome = RunInChild([&](std::string* text) {
-    if (c.setup == Setup::kUnreadable && !testing::DropRootPrivileges(text)) return false;
+    if (c.setup == Setup::kUnreadable && !DropRootPrivileges(text)) return false;
     SourceFile source;
     const FileResult result = source.Open(path);
     std::ostringstream out;
@@ -165,4 +161,4 @@ TEST(SourceFile, OpensAFifoWithoutAWriterAtOnceAsEmpty) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

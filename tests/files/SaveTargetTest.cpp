@@ -23,21 +23,15 @@
 
 #include "export/FileBytes.h"
 #include "files/SaveFileParts.h"
+#include "tests/files/SaveFixtures.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/export/TestCandidates.h"
+#include "tests/support/TestCandidates.h"
 
-namespace wavelode {
+namespace wavelode::test {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ChildOutcome;
-using testing::DistinctWavesCandidate;
-using testing::ListNames;
-using testing::ReadBytes;
-using testing::RunInChild;
-using testing::ScratchDir;
-using testing::WriteBytes;
 
 std::vector<std::uint8_t> OldContent() {
   return std::vector<std::uint8_t>(1000, 0xA5);
@@ -201,8 +195,8 @@ TEST_P(SaveKeeps, OwnerGroupModeAndLinks) {
   const Candidate candidate = DistinctWavesCandidate();
 
   const ChildOutcome outcome = RunInChild([&](std::string* text) {
-    if (c.as_nobody && !testing::DropRootPrivileges(text)) return false;
-    if (c.limit != 0 && !testing::LimitFileSize(c.limit, text)) return false;
+    if (c.as_nobody && !DropRootPrivileges(text)) return false;
+    if (c.limit != 0 && !LimitFileSize(c.limit, text)) return false;
     const FileResult result = SaveCandidate(target, candidate, SaveFormat::kBank);
     Kept kept;
     kept.ok = result.ok();
@@ -213,9 +207,9 @@ TEST_P(SaveKeeps, OwnerGroupModeAndLinks) {
     kept.mode = info.st_mode & 07777;
     kept.links = info.st_nlink;
     kept.inode = info.st_ino;
-    kept.new_bytes = ReadBytes(target) == FileBytes(candidate, SaveFormat::kBank);
-    kept.old_bytes = ReadBytes(target) == OldContent();
-    kept.link_new_bytes = ReadBytes(other) == FileBytes(candidate, SaveFormat::kBank);
+    kept.new_bytes = ReadFileBytes(target) == FileBytes(candidate, SaveFormat::kBank);
+    kept.old_bytes = ReadFileBytes(target) == OldContent();
+    kept.link_new_bytes = ReadFileBytes(other) == FileBytes(candidate, SaveFormat::kBank);
     kept.names = ListNames(folder);
     *text = kept.Encode();
     return true;
@@ -265,7 +259,7 @@ TEST(SaveTarget, NamesUpToTheLimitSave) {
     for (const bool exists : {false, true}) {
       const FileResult result = SaveCandidate(target, DistinctWavesCandidate(), SaveFormat::kDump);
       ASSERT_TRUE(result.ok()) << (exists ? "replacing: " : "new: ") << result.reason;
-      EXPECT_EQ(ReadBytes(target), FileBytes(DistinctWavesCandidate(), SaveFormat::kDump));
+      EXPECT_EQ(ReadFileBytes(target), FileBytes(DistinctWavesCandidate(), SaveFormat::kDump));
       EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{name});
     }
   }
@@ -350,4 +344,4 @@ TEST(SaveTarget, RemovesOnlyStaleTemporaryFilesOfOurs) {
 }
 
 }  // namespace
-}  // namespace wavelode
+}  // namespace wavelode::test

@@ -24,7 +24,7 @@ std::string Example() {
 TEST(CliWindows, ANameOutsideTheCodePageComesThroughInUtf8) {
   TempDir dir;
   const fs::path japanese = dir.Path() / fs::u8path("波形.bin");
-  testing::WriteBytes(japanese, ReadBytes(SourceDir() / "examples" / "example.bin"));
+  WriteBytes(japanese, ReadBytes(SourceDir() / "examples" / "example.bin"));
   const CliRun run = RunCli({"scan", "--table", Shown(japanese)});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -52,7 +52,7 @@ TEST(CliWindows, SavesOntoDevicesAndFoldersAreRefusedAndWriteNothing) {
     EXPECT_EQ(run.err, "wavelode-cli: " + target + ": cannot write: it is " + c.kind +
                            ", not a regular file; nothing was written\n");
   }
-  EXPECT_EQ(testing::ListNames(dir.Path()), std::vector<std::string>{"adir"});
+  EXPECT_EQ(ListNames(dir.Path()), std::vector<std::string>{"adir"});
 }
 
 // /proc/self/mem opens, but reading its first page fails: an error, not an

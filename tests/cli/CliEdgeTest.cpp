@@ -471,7 +471,8 @@ const EdgeCase kPosixCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(ExactOutputAndNothingElseChanged, CliEdgePosix, ::testing::ValuesIn(kPosixCases),
+INSTANTIATE_TEST_SUITE_P(ExactOutputAndNothingElseChanged, CliEdgePosix,
+                         ::testing::ValuesIn(kPosixCases),
                          [](const ::testing::TestParamInfo<EdgeCase>& info) {
                            return info.param.name;
                          });

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,18 @@ class ByteSource {
   // short read needs asking, so a source may build the text lazily.
   virtual std::string ReadError() const { return std::string(); }
 };
+
+// The read of a source over `size` bytes in memory: what they hold from the
+// offset on, up to n. Inline, so that a source built without the sanitizers
+// (the fuzzer's references) copies without their checks.
+inline std::size_t CopyFromMemory(const std::uint8_t* bytes, std::uint64_t size,
+                                  std::int64_t offset, std::uint8_t* out, std::size_t n) {
+  if (n == 0 || offset < 0 || static_cast<std::uint64_t>(offset) >= size) return 0;
+  const std::uint64_t left = size - static_cast<std::uint64_t>(offset);
+  const std::size_t count = n < left ? n : static_cast<std::size_t>(left);
+  std::memcpy(out, bytes + offset, count);
+  return count;
+}
 
 // A source over bytes held in memory (tests, dumps, benchmarks).
 class MemorySource : public ByteSource {

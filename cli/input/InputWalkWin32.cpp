@@ -36,8 +36,8 @@ std::wstring LongForm(const fs::path& path) {
 
 // One folder being walked: its entries, sorted, and the next to examine.
 struct Level {
-  std::wstring system_path;  // long form
-  fs::path shown;            // as the user named it
+  std::wstring systemPath;  // long form
+  fs::path shown;           // as the user named it
   std::vector<std::wstring> names;
   std::size_t next = 0;
 };
@@ -55,7 +55,7 @@ class FolderWalk {
         continue;
       }
       const std::wstring name = level.names[level.next++];
-      Examine(level.system_path + L"\\" + name, level.shown / name);
+      Examine(level.systemPath + L"\\" + name, level.shown / name);
     }
   }
 
@@ -67,12 +67,12 @@ class FolderWalk {
   }
 
   // Lists the folder and makes it the current level.
-  void Enter(const std::wstring& system_path, const fs::path& shown) {
+  void Enter(const std::wstring& systemPath, const fs::path& shown) {
     Level level;
-    level.system_path = system_path;
+    level.systemPath = systemPath;
     level.shown = shown;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((system_path + L"\\*").c_str(), &found);
+    HANDLE search = FindFirstFileW((systemPath + L"\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
       Unread(shown, GetLastError(), UnreadEntry::kFolder);
       return;
@@ -91,23 +91,23 @@ class FolderWalk {
     stack_.push_back(std::move(level));
   }
 
-  void Examine(const std::wstring& system_path, const fs::path& shown) {
+  void Examine(const std::wstring& systemPath, const fs::path& shown) {
     WIN32_FILE_ATTRIBUTE_DATA own;
-    if (!GetFileAttributesExW(system_path.c_str(), GetFileExInfoStandard, &own)) {
+    if (!GetFileAttributesExW(systemPath.c_str(), GetFileExInfoStandard, &own)) {
       Unread(shown, GetLastError(), UnreadEntry::kEntry);
       return;
     }
     const bool link = (own.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (own.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       // A link to a folder (or a junction) is left alone.
-      if (!link) Enter(system_path, shown);
+      if (!link) Enter(systemPath, shown);
       return;
     }
     // A link counts as what it points to.
     if (link) {
-      HANDLE target = CreateFileW(system_path.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      HANDLE target =
+          CreateFileW(systemPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
       if (target == INVALID_HANDLE_VALUE) {
         Unread(shown, GetLastError(), UnreadEntry::kEntry);
         return;
@@ -125,8 +125,8 @@ class FolderWalk {
     if (own.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return;
     // The name as given where the system takes it, the long form where the
     // whole path is too long for that.
-    const bool fits = system_path.size() - 4 < MAX_PATH;
-    const fs::path openable = fits ? shown : fs::path(system_path);
+    const bool fits = systemPath.size() - 4 < MAX_PATH;
+    const fs::path openable = fits ? shown : fs::path(systemPath);
     visit_.source(openable, PathForDisplay(shown));
   }
 

@@ -285,8 +285,8 @@ TEST(CliCollection, HtmlCatalogHoldsTheScan) {
   const std::size_t end = written.find("</script>", at);
   const std::string catalog = written.substr(at + start.size(), end - at - start.size());
   const std::string head =
-      "{\"files\":[{\"file\":\"" + source +
-      "\",\"size\":4000,\"mode\":\"distinct\",\"layout\":\"byte\",\"accepted\":3,\"kept\":3,"
+      "{\"files\":[{\"file\":" + JsonString(source) +
+      ",\"size\":4000,\"mode\":\"distinct\",\"layout\":\"byte\",\"accepted\":3,\"kept\":3,"
       "\"belowMinScore\":0,\"cutByLimit\":0,\"stopped\":false,\"stoppedAt\":null,\"candidates\":[],"
       "\"count\":3}]}";
   EXPECT_EQ(catalog, head);

@@ -26,6 +26,9 @@ fi
 archive=$(scripts/debian-archive.sh bookworm)
 uri=${archive%%$'\t'*} keyring=${archive#*$'\t'}
 root=${1:-$(mktemp -d /var/tmp/wavelode-fresh-root.XXXXXX)}
+# mktemp makes the folder 0700; as the root's "/" that would keep the tests'
+# unprivileged user out of every path.
+chmod 755 "$root"
 log=$root.log
 mounted=()
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the native
-# suite under AddressSanitizer/UBSan, a short run of every fuzz target, then
-# the Windows build under Wine: the 32-bit programs as shipped, or, where no
-# Wine here can run them, the x86_64 build (scripts/with-wine.sh decides
-# which, and says so). Every stage runs, even after one failed; the summary
-# at the end gives each stage's result and time, then, as the last line,
-# "N passed, N failed" over the test cases of all stages. Exit status 1 when
-# anything failed or a stage could not run.
+# suite under AddressSanitizer/UBSan, a short run of every fuzz target, and,
+# beside them, the Windows build under Wine: the 32-bit programs as shipped,
+# or, where no Wine here can run them, the x86_64 build (scripts/with-wine.sh
+# decides which, and says so). Every stage runs, even after one failed; the
+# summary at the end gives each stage's result and time, then, as the last
+# line, "N passed, N failed" over the test cases of all stages. Exit status 1
+# when anything failed or a stage could not run.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 
@@ -81,6 +81,7 @@ stage_windows_build() {
       cmake --build --preset win64 || return 1
     windows=win64
   fi
+  echo "$windows" >"$results/windows-build"
 }
 
 stage_windows_tests() {
@@ -107,19 +108,21 @@ stage_fresh_root() {
 export -f ctest_counted
 export results
 
-summary=()
-total_passed=0 total_failed=0 broken=0
-# stage NAME FUNCTION: runs one stage and keeps its line for the summary.
+# stage N NAME FUNCTION: runs one stage and writes its line for the summary
+# and its counts to $results/stages/N, so the summary keeps the order of N
+# when stages run at once.
+mkdir -p "$results/stages"
 stage() {
-  local start=$SECONDS status word
+  local record=$results/stages/$1 start=$SECONDS status word
+  shift
   stage_passed="" stage_failed="" stage_skipped=0
   echo "==== test: $1" >&2
   "$2"
   status=$?
   case $status in
     0) word=passed ;;
-    2) word=skipped broken=1 ;;
-    *) word=failed broken=1 ;;
+    2) word=skipped ;;
+    *) word=failed ;;
   esac
   # A stage that named no cases is one: passed, or failed.
   if [ -z "$stage_passed" ]; then
@@ -129,22 +132,47 @@ stage() {
   fi
   # A failed stage fails at least one case, however it counted them.
   [ "$status" -eq 1 ] && [ "$stage_failed" -eq 0 ] && stage_failed=1
-  total_passed=$((total_passed + stage_passed)) total_failed=$((total_failed + stage_failed))
   local skipped=""
   [ "$stage_skipped" -gt 0 ] && skipped=", $stage_skipped skipped"
-  summary+=("$(printf '%-14s %-13s %5d s  (%d passed, %d failed%s)' "$1" "$word" \
-    $((SECONDS - start)) "$stage_passed" "$stage_failed" "$skipped")")
+  printf '%d %d %d\t%-14s %-13s %5d s  (%d passed, %d failed%s)\n' \
+    "$((status != 0))" "$stage_passed" "$stage_failed" "$1" "$word" $((SECONDS - start)) \
+    "$stage_passed" "$stage_failed" "$skipped" >"$record"
 }
 
-# The stages, in order: one line each.
-stage "format" stage_format
-stage "web page" stage_web
-stage "native tests" stage_native
-stage "fuzzing" stage_fuzz
-stage "Windows build" stage_windows_build
-stage "Windows tests" stage_windows_tests
-[ "${WAVELODE_FRESH_ROOT_CHECK:-}" = 1 ] && stage "fresh root" stage_fresh_root
+# The Windows stages run beside the native ones: much of their time goes in
+# waiting on Wine and on single long tests, which the native stages fill.
+# Their output is kept and shown when the native stages are done.
+stage 1 "format" stage_format
+stage 2 "web page" stage_web
+(
+  stage 5 "Windows build" stage_windows_build
+  windows=$(cat "$results/windows-build" 2>/dev/null)
+  stage 6 "Windows tests" stage_windows_tests
+) >"$results/windows.log" 2>&1 </dev/null &
+windows_lane=$!
+echo "test: the Windows build and tests run beside the native stages; their output follows them" >&2
+stage 3 "native tests" stage_native
+stage 4 "fuzzing" stage_fuzz
+wait "$windows_lane"
+echo "==== test: output of the Windows build and tests" >&2
+cat "$results/windows.log" >&2
+# A lane that died (killed, out of memory) left no line for its stages.
+for n in 5 6; do
+  [ -e "$results/stages/$n" ] ||
+    printf '1 0 1\t%-14s %-13s %5s    (0 passed, 1 failed)\n' "stage $n" "did not end" "-" \
+      >"$results/stages/$n"
+done
+windows=$(cat "$results/windows-build" 2>/dev/null)
+[ "${WAVELODE_FRESH_ROOT_CHECK:-}" = 1 ] && stage 7 "fresh root" stage_fresh_root
 
+total_passed=0 total_failed=0 broken=0 summary=()
+for record in "$results"/stages/[0-9]; do
+  IFS=$'\t' read -r counts line <"$record"
+  read -r stage_broken stage_passed stage_failed <<<"$counts"
+  total_passed=$((total_passed + stage_passed)) total_failed=$((total_failed + stage_failed))
+  [ "$stage_broken" -eq 1 ] && broken=1
+  summary+=("$line")
+done
 echo >&2
 echo "test: summary${windows:+ (Windows tests on the $windows build)}" >&2
 printf '  %s\n' "${summary[@]}" >&2

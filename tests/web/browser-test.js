@@ -329,6 +329,13 @@ async function main() {
       [[], 'changed.bin: cannot be read', 'changed.bin: cannot be read']);
   });
 
+  // A worker whose scan ended, in failure too, serves the next scan.
+  await check('after a read error: the next scan lists what the command line lists', async () => {
+    await page.evaluate(() => window.wavelode.clear());
+    const sets = await page.evaluate(() => window.wavelode.scanFiles(document.getElementById('scriptFiles').files, { layout: 'byte' }));
+    assert.deepStrictEqual(sets, cliSets(example, {}).sets.concat(cliSets(packedHi, {}).sets));
+  });
+
   // Exports of the example's best set and the packed example's second.
   await scanThroughInput(page, example, {});
   const exportCases = [];

@@ -321,6 +321,9 @@ async function main() {
       document.body.appendChild(input);
     });
     await (await page.$('#changedFile')).uploadFile(changed);
+    // The browser takes a picked file's size and time when they are first
+    // asked for: before the change, or the change is not seen as one.
+    assert.strictEqual(await page.evaluate(() => document.getElementById('changedFile').files[0].size), 6 * 1024 * 1024);
     fs.truncateSync(changed, 1024);
     fs.utimesSync(changed, new Date(), new Date(Date.now() + 60000));
     const sets = await page.evaluate(() => window.wavelode.scanFiles(document.getElementById('changedFile').files, {}));

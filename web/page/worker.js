@@ -33,7 +33,9 @@ const WL_STREAM = true;
 
 // read(offset, n) for core.scan over `file`: up to n bytes at `offset`, at
 // once when their chunks are in hand, else a promise of them; null when the
-// browser failed to read (the reason goes to onFailure).
+// browser failed to read (the reason goes to onFailure). read.close() stops
+// the reading ahead of a scan that ended before the file did (the worker
+// serves the next scan).
 function wlChunkReader(file, chunkBytes, ahead, stream, onFailure) {
   const chunks = new Map();  // chunk index -> bytes, or a promise of them
   const last = Math.ceil(file.size / chunkBytes) - 1;
@@ -95,7 +97,7 @@ function wlChunkReader(file, chunkBytes, ahead, stream, onFailure) {
     }
     return out;
   };
-  return (offset, n) => {
+  const read = (offset, n) => {
     const end = Math.min(offset + n, file.size);
     if (offset >= end) return new Uint8Array(0);
     const first = Math.floor(offset / chunkBytes);
@@ -114,6 +116,11 @@ function wlChunkReader(file, chunkBytes, ahead, stream, onFailure) {
         return null;
       });
   };
+  read.close = () => {
+    if (reader) reader.cancel().catch(() => {});
+    chunks.clear();
+  };
+  return read;
 }
 
 self.onmessage = (event) => {
@@ -131,6 +138,7 @@ self.onmessage = (event) => {
       self.postMessage({ id, type: 'progress', bytes });
     };
     return core.scan(file.size, read, options, progress).then((listing) => {
+      read.close();
       if (listing && listing.readError && failure) listing.readError = failure;
       self.postMessage({ id, type: 'done', listing });
     });

@@ -130,10 +130,13 @@ self.onmessage = (event) => {
     const read = wlChunkReader(file, WL_CHUNK, WL_AHEAD, WL_STREAM, (reason) => {
       failure = reason;
     });
+    // Four times a second: every figure shown makes the browser draw a frame,
+    // and at 20 a second the frames took a tenth to a fifth of the processor
+    // time of a scan of 100 MiB.
     let shown = 0;
     const progress = (bytes) => {
       const now = Date.now();
-      if (now - shown < 50) return;
+      if (now - shown < 250) return;
       shown = now;
       self.postMessage({ id, type: 'progress', bytes });
     };

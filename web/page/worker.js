@@ -16,14 +16,14 @@
 // files, runs them first: code-like bytes, a run of small values and a run
 // of waves, across several of the search's windows.
 const wlCoreReady = wlLoadCore().then((core) => {
-  const bytes = new Uint8Array(1 << 20);
+  const bytes = new Uint8Array(320 * 1024);
   let seed = 1;
   for (let i = 0; i < bytes.length; ++i) {
     seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
     bytes[i] = seed >>> 24;
   }
-  for (let i = 1 << 18; i < 3 << 17; ++i) bytes[i] &= 15;
-  for (let i = 1 << 19; i < 5 << 17; ++i) bytes[i] = 7.5 + 7.5 * Math.sin((2 * Math.PI * i) / 32);
+  for (let i = 64 * 1024; i < 96 * 1024; ++i) bytes[i] &= 15;
+  for (let i = 128 * 1024; i < 130 * 1024; ++i) bytes[i] = 7.5 + 7.5 * Math.sin((2 * Math.PI * i) / 32);
   const options = { mode: 'distinct', layout: 'byte', minScore: 200, limit: 99 };
   return core.scan(bytes.length, (offset, n) => bytes.subarray(offset, offset + n), options).then(() => core);
 });

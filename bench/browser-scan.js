@@ -204,17 +204,22 @@ async function main() {
     }
     keep('cli', Number(process.hrtime.bigint() - start) / 1e9);
     const expected = JSON.stringify(JSON.parse(json.toString()).files[0].candidates.map((c) => c.offset));
-    const result = await pageScan(page);
-    keep('page', result.seconds);
-    if (run === 0) best.set('page, first', result.seconds);
-    same = same && expected === JSON.stringify(result.offsets);
-    if (before) {
-      const earlier = await pageScan(before);
-      keep('before', earlier.seconds);
-      if (run === 0) best.set('before, first', earlier.seconds);
-      same = same && expected === JSON.stringify(earlier.offsets);
-      await page.bringToFront();
+    // The page and its baseline take turns at going first.
+    const pages = before ? (run % 2 ? [['before', before], ['page', page]] : [['page', page], ['before', before]])
+                         : [['page', page]];
+    for (const [name, tab] of pages) {
+      const result = await pageScan(tab);
+      keep(name, result.seconds);
+      if (run === 0) best.set(`${name}, first`, result.seconds);
+      same = same && expected === JSON.stringify(result.offsets);
     }
+    for (let k = 0; k < PAGE_READERS.length; ++k) {
+      const variant = await pageScan(readerPages[k]);
+      keep(`reader ${PAGE_READERS[k].join(':')}`, variant.seconds);
+      same = same && expected === JSON.stringify(variant.offsets);
+    }
+    await page.bringToFront();
+    // After the pages: the module's bytes in memory leave garbage for the tab to collect.
     const inMemory = await page.evaluate(async () => {
       const file = document.getElementById('benchFile').files[0];
       const bytes = new Uint8Array(await file.arrayBuffer());
@@ -231,12 +236,6 @@ async function main() {
     if (inMemory.handed !== MIB * 1048576) throw new Error(`the module was handed ${inMemory.handed} bytes of ${MIB * 1048576}`);
     keep('module', inMemory.seconds);
     same = same && expected === JSON.stringify(inMemory.offsets);
-    for (let k = 0; k < PAGE_READERS.length; ++k) {
-      const variant = await pageScan(readerPages[k]);
-      keep(`reader ${PAGE_READERS[k].join(':')}`, variant.seconds);
-      same = same && expected === JSON.stringify(variant.offsets);
-    }
-    await page.bringToFront();
     for (const [how] of READ_WAYS) {
       const read = await page.evaluate(async (source, how) => {
         const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));

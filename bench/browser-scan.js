@@ -1,16 +1,23 @@
 // The page's scan in headless Chromium beside the command line's, on the same
 // corpus of real binaries (files under /usr/lib in path order, as the search
 // bench makes it), each the best of several runs taken in turn: the page as
-// users run it (its worker reading the file with File.slice), and the same
-// module searching bytes already in memory, which is the search's own speed.
+// users run it (its worker reading the file in chunks), and the same module
+// searching bytes already in memory, which is the search's own speed: on real
+// binaries the search passes over most bytes at a glance, so that column is
+// mostly the copy of the bytes into the module (the bench checks that every
+// byte was handed over).
 // The command line's default list walks on one thread; it runs pinned to one
 // core (taskset, from util-linux) so that it is the native one-core speed.
-// Beside them, the page's reader in other settings (chunk size, chunks read
-// ahead while the search runs), and the browser's reading of the file alone,
+// Beside them, the page itself with its reader set otherwise (chunk size,
+// chunks read ahead while the search runs, one stream or slices), each a copy
+// of the page in its own tab scanning the same file through its file input as
+// the page does, and the browser's reading of the file alone,
 // in a worker, searching nothing, by each way a worker can read a File: the
 // most the page can reach with it.
+// With --before OTHER.html (an earlier build of the page), that page is
+// measured in the same runs, in a tab of its own, as the baseline of a change.
 // Usage: node bench/browser-scan.js --cli build/native/cli/wavelode-cli
-//          --page build/wasm/web/wavelode.html [--mib 100] [--runs 5]
+//          --page build/wasm/web/wavelode.html [--before OLD.html] [--mib 100] [--runs 5]
 'use strict';
 
 const childProcess = require('child_process');
@@ -23,6 +30,7 @@ const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const CLI = path.resolve(args.cli);
 const PAGE = path.resolve(args.page);
+const BEFORE = args.before ? path.resolve(args.before) : null;
 const MIB = Number(args.mib || 100);
 const RUNS = Number(args.runs || 5);
 
@@ -117,10 +125,44 @@ const READ_WAYS = [
   ['byob:16', 'File.stream, own 16 MiB buffer'],
   ['sync:16', 'FileReaderSync 16 MiB'],
 ];
-// The page's worker with its chunk size, read-ahead and way of reading set
+// The page with its worker's chunk size, read-ahead and way of reading set
 // otherwise: [MiB, ahead, from one stream (else File.slice)].
-const PAGE_READERS = [[16, 0, false], [16, 1, false], [16, 2, false], [16, 0, true], [16, 1, true],
-                      [16, 2, true], [4, 1, true], [4, 3, true], [64, 1, true]];
+const PAGE_READERS = [[16, 2, false], [1, 1, true], [2, 1, true], [4, 0, true], [4, 1, true],
+                      [4, 3, true], [8, 1, true], [16, 1, true], [32, 1, true]];
+
+// The page's text with its worker's reader settings written in.
+function withReader(html, [mib, ahead, stream]) {
+  return html.replace(/const WL_CHUNK = \d+ \*/, `const WL_CHUNK = ${mib} *`)
+    .replace(/const WL_AHEAD = \d+;/, `const WL_AHEAD = ${ahead};`)
+    .replace(/const WL_STREAM = \w+;/, `const WL_STREAM = ${stream};`);
+}
+
+// A tab with `file` at its page, its corpus picked in a file input of its own;
+// resolves when the page's module is ready.
+async function openPage(browser, file, corpus) {
+  const page = await browser.newPage();
+  await page.goto('file://' + file);
+  await page.evaluate(() => window.wavelode.ready());
+  await page.evaluate(() => {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.id = 'benchFile';
+    document.body.appendChild(input);
+  });
+  await (await page.$('#benchFile')).uploadFile(corpus);
+  return page;
+}
+
+// The page's own scan of its picked corpus: seconds and the offsets listed.
+async function pageScan(page) {
+  await page.bringToFront();
+  return page.evaluate(async () => {
+    window.wavelode.clear();
+    const t0 = performance.now();
+    const sets = await window.wavelode.scanFiles(document.getElementById('benchFile').files, {});
+    return { seconds: (performance.now() - t0) / 1000, offsets: sets.map((s) => s.offset) };
+  });
+}
 
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelode-bench-'));
@@ -131,26 +173,22 @@ async function main() {
     headless: true,
     args: ['--no-sandbox', '--allow-file-access-from-files'],
   });
-  const page = await browser.newPage();
-  await page.goto('file://' + PAGE);
-  await page.evaluate(() => window.wavelode.ready());
-  await page.evaluate(() => {
-    const input = document.createElement('input');
-    input.type = 'file';
-    input.id = 'benchFile';
-    document.body.appendChild(input);
-  });
-  await (await page.$('#benchFile')).uploadFile(corpus);
-  // The page's own worker source with other settings written in; a setting
-  // not found means the worker changed and this bench must follow it.
-  const defaults = await page.evaluate(() => {
-    const text = document.getElementById('wl-worker').textContent;
-    const chunk = /const WL_CHUNK = (\d+) \* 1024 \* 1024;/.exec(text);
-    const ahead = /const WL_AHEAD = (\d+);/.exec(text);
-    const stream = /const WL_STREAM = (true|false);/.exec(text);
-    return chunk && ahead && stream ? [Number(chunk[1]), Number(ahead[1]), stream[1] === 'true'] : null;
-  });
-  if (!defaults) throw new Error('the page\'s worker no longer sets WL_CHUNK, WL_AHEAD and WL_STREAM as this bench expects');
+  const html = fs.readFileSync(PAGE, 'utf8');
+  const chunk = /const WL_CHUNK = (\d+) \* 1024 \* 1024;/.exec(html);
+  const ahead = /const WL_AHEAD = (\d+);/.exec(html);
+  const stream = /const WL_STREAM = (true|false);/.exec(html);
+  if (!chunk || !ahead || !stream) throw new Error('the page\'s worker no longer sets WL_CHUNK, WL_AHEAD and WL_STREAM as this bench expects');
+  const defaults = [Number(chunk[1]), Number(ahead[1]), stream[1] === 'true'];
+  const page = await openPage(browser, PAGE, corpus);
+  const before = BEFORE ? await openPage(browser, BEFORE, corpus) : null;
+  const readerPages = [];
+  for (const setting of PAGE_READERS) {
+    const file = path.join(work, `page-${setting.join('-')}.html`);
+    fs.writeFileSync(file, withReader(html, setting));
+    readerPages.push(await openPage(browser, file, corpus));
+  }
+  // Every tab's spare worker has started its module before the first scan.
+  await new Promise((resolve) => setTimeout(resolve, 3000));
 
   const best = new Map();
   const keep = (name, seconds) => best.set(name, Math.min(best.get(name) || Infinity, seconds));
@@ -166,50 +204,38 @@ async function main() {
     }
     keep('cli', Number(process.hrtime.bigint() - start) / 1e9);
     const expected = JSON.stringify(JSON.parse(json.toString()).files[0].candidates.map((c) => c.offset));
-    const result = await page.evaluate(async () => {
-      window.wavelode.clear();
-      const t0 = performance.now();
-      const sets = await window.wavelode.scanFiles(document.getElementById('benchFile').files, {});
-      return { seconds: (performance.now() - t0) / 1000, offsets: sets.map((s) => s.offset) };
-    });
-    keep('page', result.seconds);
-    same = same && expected === JSON.stringify(result.offsets);
+    // The page and its baseline take turns at going first.
+    const pages = before ? (run % 2 ? [['before', before], ['page', page]] : [['page', page], ['before', before]])
+                         : [['page', page]];
+    for (const [name, tab] of pages) {
+      const result = await pageScan(tab);
+      keep(name, result.seconds);
+      if (run === 0) best.set(`${name}, first`, result.seconds);
+      same = same && expected === JSON.stringify(result.offsets);
+    }
+    for (let k = 0; k < PAGE_READERS.length; ++k) {
+      const variant = await pageScan(readerPages[k]);
+      keep(`reader ${PAGE_READERS[k].join(':')}`, variant.seconds);
+      same = same && expected === JSON.stringify(variant.offsets);
+    }
+    await page.bringToFront();
+    // After the pages: the module's bytes in memory leave garbage for the tab to collect.
     const inMemory = await page.evaluate(async () => {
       const file = document.getElementById('benchFile').files[0];
       const bytes = new Uint8Array(await file.arrayBuffer());
       const core = await wlLoadCore();
+      let handed = 0;
       const t0 = performance.now();
-      const listing = await core.scan(bytes.length, (o, n) => bytes.subarray(o, o + n),
-                                      { mode: 'distinct', layout: 'byte', minScore: 200, limit: 99 });
-      return { seconds: (performance.now() - t0) / 1000, offsets: listing.blocks.map((b) => b.offset) };
+      const listing = await core.scan(bytes.length, (o, n) => {
+        const part = bytes.subarray(o, o + n);
+        handed = Math.max(handed, o + part.length);
+        return part;
+      }, { mode: 'distinct', layout: 'byte', minScore: 200, limit: 99 });
+      return { seconds: (performance.now() - t0) / 1000, offsets: listing.blocks.map((b) => b.offset), handed };
     });
+    if (inMemory.handed !== MIB * 1048576) throw new Error(`the module was handed ${inMemory.handed} bytes of ${MIB * 1048576}`);
     keep('module', inMemory.seconds);
     same = same && expected === JSON.stringify(inMemory.offsets);
-    for (const [mib, ahead, stream] of PAGE_READERS) {
-      const variant = await page.evaluate(async (mib, ahead, stream) => {
-        const text = document.getElementById('wl-core').textContent + '\n' +
-                     document.getElementById('wl-shared').textContent + '\n' +
-                     document.getElementById('wl-worker').textContent
-                       .replace(/const WL_CHUNK = \d+ \*/, `const WL_CHUNK = ${mib} *`)
-                       .replace(/const WL_AHEAD = \d+;/, `const WL_AHEAD = ${ahead};`)
-                       .replace(/const WL_STREAM = \w+;/, `const WL_STREAM = ${stream};`);
-        const worker = new Worker(URL.createObjectURL(new Blob([text], { type: 'text/javascript' })));
-        const scan = (file) => new Promise((resolve) => {
-          worker.onmessage = (e) => e.data.type === 'done' && resolve(e.data.listing);
-          worker.postMessage({ id: 0, file, options: { mode: 'distinct', layout: 'byte', minScore: 200, limit: 99 } });
-        });
-        // An empty file first: the worker has started its module, as the
-        // page's spare worker has when the user picks a file.
-        await scan(new File([], 'empty'));
-        const t0 = performance.now();
-        const listing = await scan(document.getElementById('benchFile').files[0]);
-        const seconds = (performance.now() - t0) / 1000;
-        worker.terminate();
-        return { seconds, offsets: listing.blocks.map((b) => b.offset) };
-      }, mib, ahead, stream);
-      keep(`reader ${mib}:${ahead}:${stream}`, variant.seconds);
-      same = same && expected === JSON.stringify(variant.offsets);
-    }
     for (const [how] of READ_WAYS) {
       const read = await page.evaluate(async (source, how) => {
         const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
@@ -232,15 +258,20 @@ async function main() {
   // Reading alone the page's way: its stream into buffers of its chunk size, or its slices.
   const pageWay = defaults[2] ? `read byob:${defaults[0]}` : `read slice:${defaults[0]}:1`;
   if (!best.has(pageWay)) throw new Error(`no way of reading alone measures the page's (${pageWay})`);
-  console.log('corpus          MiB | cli scan, 1 core   MB/s | page, from the file  MB/s  page/cli | module, in memory  MB/s  module/cli | reading alone  MB/s | same sets');
-  console.log(`real binaries  ${String(MIB).padStart(4)} | ${rate(native).toFixed(1).padStart(22)} | ${rate(best.get('page')).toFixed(1).padStart(25)} ${ofCli(best.get('page')).padStart(9)} | ${rate(best.get('module')).toFixed(1).padStart(23)} ${ofCli(best.get('module')).padStart(11)} | ${rate(best.get(pageWay)).toFixed(1).padStart(19)} | ${same ? 'yes' : 'NO'}`);
+  console.log('corpus          MiB | cli scan, 1 core   MB/s | page, from the file  MB/s  page/cli | its first scan  MB/s  page/cli | module, in memory  MB/s  module/cli | reading alone  MB/s | same sets');
+  console.log(`real binaries  ${String(MIB).padStart(4)} | ${rate(native).toFixed(1).padStart(22)} | ${rate(best.get('page')).toFixed(1).padStart(25)} ${ofCli(best.get('page')).padStart(9)} | ${rate(best.get('page, first')).toFixed(1).padStart(20)} ${ofCli(best.get('page, first')).padStart(9)} | ${rate(best.get('module')).toFixed(1).padStart(23)} ${ofCli(best.get('module')).padStart(11)} | ${rate(best.get(pageWay)).toFixed(1).padStart(19)} | ${same ? 'yes' : 'NO'}`);
+  if (before) {
+    const [s, first] = [best.get('before'), best.get('before, first')];
+    console.log(`the page before: ${path.basename(BEFORE).padEnd(10)}  |${''.padStart(23)} | ${rate(s).toFixed(1).padStart(25)} ${ofCli(s).padStart(9)} | ${rate(first).toFixed(1).padStart(20)} ${ofCli(first).padStart(9)} |`);
+  }
   console.log('');
   const way = (stream) => (stream ? 'stream' : 'slices');
-  console.log('the page\'s reader (its worker and module)        MB/s  page/cli' +
+  console.log('the page with its reader set otherwise           MB/s  page/cli' +
               `   (the page's own: ${defaults[0]} MiB, ${defaults[1]} ahead, ${way(defaults[2])})`);
   for (const [mib, ahead, stream] of PAGE_READERS) {
     const s = best.get(`reader ${mib}:${ahead}:${stream}`);
-    console.log(`${`${String(mib).padStart(2)} MiB chunks, ${ahead} read ahead, ${way(stream)}`.padEnd(45)} ${rate(s).toFixed(1).padStart(8)} ${ofCli(s).padStart(9)}`);
+    const own = mib === defaults[0] && ahead === defaults[1] && stream === defaults[2] ? '   (the page\'s own)' : '';
+    console.log(`${`${String(mib).padStart(2)} MiB chunks, ${ahead} read ahead, ${way(stream)}`.padEnd(45)} ${rate(s).toFixed(1).padStart(8)} ${ofCli(s).padStart(9)}${own}`);
   }
   console.log('');
   console.log('reading alone, in a worker                                 MB/s  read/cli');
@@ -249,8 +280,9 @@ async function main() {
     const mark = `read ${how}` === pageWay ? '   (the page\'s way)' : '';
     console.log(`${name.padEnd(53)} ${rate(s).toFixed(1).padStart(8)} ${ofCli(s).padStart(9)}${mark}`);
   }
-  console.log(`(best of ${RUNS} runs each, taken in turn; the command line's time includes starting it;`);
-  console.log(' same sets: the page, the module and every reader listed what the command line lists)');
+  console.log(`(best of ${RUNS} runs each, taken in turn, but the page's first scan: its worker's first, cold;`);
+  console.log(' the command line\'s time includes starting it; the module\'s is the search alone, every byte handed over;');
+  console.log(' same sets: the page, the module and every other page listed what the command line lists)');
 }
 
 main().catch((e) => {

@@ -321,12 +321,22 @@ async function main() {
       document.body.appendChild(input);
     });
     await (await page.$('#changedFile')).uploadFile(changed);
+    // The browser takes a picked file's size and time when they are first
+    // asked for: before the change, or the change is not seen as one.
+    assert.strictEqual(await page.evaluate(() => document.getElementById('changedFile').files[0].size), 6 * 1024 * 1024);
     fs.truncateSync(changed, 1024);
     fs.utimesSync(changed, new Date(), new Date(Date.now() + 60000));
     const sets = await page.evaluate(() => window.wavelode.scanFiles(document.getElementById('changedFile').files, {}));
     const [file] = await page.evaluate(() => window.wavelode.files());
     assert.deepStrictEqual([sets, file.error, await page.$eval('#status', (el) => el.textContent)],
       [[], 'changed.bin: cannot be read', 'changed.bin: cannot be read']);
+  });
+
+  // A worker whose scan ended, in failure too, serves the next scan.
+  await check('after a read error: the next scan lists what the command line lists', async () => {
+    await page.evaluate(() => window.wavelode.clear());
+    const sets = await page.evaluate(() => window.wavelode.scanFiles(document.getElementById('scriptFiles').files, { layout: 'byte' }));
+    assert.deepStrictEqual(sets, cliSets(example, {}).sets.concat(cliSets(packedHi, {}).sets));
   });
 
   // Exports of the example's best set and the packed example's second.

@@ -122,13 +122,21 @@
     };
   }
 
+  let workerUrl = null;
   function makeWorker() {
-    const source = $('wl-core').textContent + '\n' + $('wl-shared').textContent + '\n' +
-                   $('wl-worker').textContent;
-    return new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    if (!workerUrl) {
+      const source = $('wl-core').textContent + '\n' + $('wl-shared').textContent + '\n' +
+                     $('wl-worker').textContent;
+      workerUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    }
+    return new Worker(workerUrl);
   }
   // A worker starting its module takes a few hundred milliseconds, so the next
-  // scan's worker is started ahead, while the page waits for files.
+  // scan's worker is started ahead, while the page waits for files. A worker
+  // whose scan ended serves the next scan, its code already compiled and warm;
+  // only a cancelled scan's worker is stopped, and its successor is started
+  // after the page has shown the end, since starting a worker holds up the
+  // page's thread for tens of milliseconds.
   let spareWorker = null;
   function takeWorker() {
     const worker = spareWorker || makeWorker();
@@ -155,9 +163,15 @@
       $('progress').value = total ? (before + bytes) / total : 1;
       $('progressText').textContent = T.reading(before + bytes, total);
     };
-    const finish = () => {
-      worker.terminate();
-      startSpareWorker();
+    const finish = (cancelled) => {
+      if (cancelled) {
+        worker.terminate();
+        setTimeout(startSpareWorker, 0);
+      } else if (!spareWorker) {
+        spareWorker = worker;
+      } else {
+        worker.terminate();
+      }
       state.scanning = null;
       $('busy').hidden = true;
       refreshList();
@@ -168,7 +182,7 @@
         cancel() {
           messages.push(T.cancelled);
           $('status').textContent = messages.join(' · ');
-          finish();
+          finish(true);
           resolve(publicSets());
         },
       };
@@ -330,8 +344,11 @@
   const view = $('view');
   function drawChosen() {
     const ratio = window.devicePixelRatio || 1;
-    view.width = Math.round(320 * ratio);
-    view.height = Math.round(130 * ratio);
+    // Sizing a canvas clears and reallocates it, even to the size it has.
+    if (view.width !== Math.round(320 * ratio) || view.height !== Math.round(130 * ratio)) {
+      view.width = Math.round(320 * ratio);
+      view.height = Math.round(130 * ratio);
+    }
     const ctx = view.getContext('2d');
     const set = state.sets[state.current];
     if (!set) {

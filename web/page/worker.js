@@ -10,14 +10,32 @@
 // or on their way, whatever the file's size.
 'use strict';
 
-const wlCoreReady = wlLoadCore();
+// The browser compiles the module's functions when they first run, so a
+// worker's first scan waited tens of milliseconds before its first read. A
+// scan of made-up bytes as the worker starts, while the page waits for
+// files, runs them first: code-like bytes, a run of small values and a run
+// of waves, across several of the search's windows.
+const wlCoreReady = wlLoadCore().then((core) => {
+  const bytes = new Uint8Array(320 * 1024);
+  let seed = 1;
+  for (let i = 0; i < bytes.length; ++i) {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    bytes[i] = seed >>> 24;
+  }
+  for (let i = 64 * 1024; i < 96 * 1024; ++i) bytes[i] &= 15;
+  for (let i = 128 * 1024; i < 130 * 1024; ++i) bytes[i] = 7.5 + 7.5 * Math.sin((2 * Math.PI * i) / 32);
+  const options = { mode: 'distinct', layout: 'byte', minScore: 200, limit: 99 };
+  return core.scan(bytes.length, (offset, n) => bytes.subarray(offset, offset + n), options).then(() => core);
+});
 const WL_CHUNK = 4 * 1024 * 1024;
 const WL_AHEAD = 1;
 const WL_STREAM = true;
 
 // read(offset, n) for core.scan over `file`: up to n bytes at `offset`, at
 // once when their chunks are in hand, else a promise of them; null when the
-// browser failed to read (the reason goes to onFailure).
+// browser failed to read (the reason goes to onFailure). read.close() stops
+// the reading ahead of a scan that ended before the file did (the worker
+// serves the next scan).
 function wlChunkReader(file, chunkBytes, ahead, stream, onFailure) {
   const chunks = new Map();  // chunk index -> bytes, or a promise of them
   const last = Math.ceil(file.size / chunkBytes) - 1;
@@ -79,7 +97,7 @@ function wlChunkReader(file, chunkBytes, ahead, stream, onFailure) {
     }
     return out;
   };
-  return (offset, n) => {
+  const read = (offset, n) => {
     const end = Math.min(offset + n, file.size);
     if (offset >= end) return new Uint8Array(0);
     const first = Math.floor(offset / chunkBytes);
@@ -98,6 +116,11 @@ function wlChunkReader(file, chunkBytes, ahead, stream, onFailure) {
         return null;
       });
   };
+  read.close = () => {
+    if (reader) reader.cancel().catch(() => {});
+    chunks.clear();
+  };
+  return read;
 }
 
 self.onmessage = (event) => {
@@ -107,14 +130,18 @@ self.onmessage = (event) => {
     const read = wlChunkReader(file, WL_CHUNK, WL_AHEAD, WL_STREAM, (reason) => {
       failure = reason;
     });
+    // Four times a second: every figure shown makes the browser draw a frame,
+    // and at 20 a second the frames took a tenth to a fifth of the processor
+    // time of a scan of 100 MiB.
     let shown = 0;
     const progress = (bytes) => {
       const now = Date.now();
-      if (now - shown < 50) return;
+      if (now - shown < 250) return;
       shown = now;
       self.postMessage({ id, type: 'progress', bytes });
     };
     return core.scan(file.size, read, options, progress).then((listing) => {
+      read.close();
       if (listing && listing.readError && failure) listing.readError = failure;
       self.postMessage({ id, type: 'done', listing });
     });

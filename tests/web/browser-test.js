@@ -17,7 +17,8 @@ for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].replac
 const CLI = path.resolve(args.cli);
 const PAGE = path.resolve(args.page);
 const OUT = path.resolve(args.out || 'build/web-artifacts');
-const FIREFOX = '/usr/bin/firefox-esr';
+// WAVELODE_FIREFOX: another Firefox to run the scans in (another version, say).
+const FIREFOX = process.env.WAVELODE_FIREFOX || '/usr/bin/firefox-esr';
 const REPO = path.resolve(__dirname, '../..');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'wavelode-web-'));
 fs.mkdirSync(OUT, { recursive: true });
@@ -185,7 +186,6 @@ let browser;
 
 async function openPage(file, language, on = browser) {
   const page = await on.newPage();
-  await page.setViewport({ width: 1280, height: 900, deviceScaleFactor: 1 });
   if (language) await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'language', { get: () => l }), language);
   await page.setRequestInterception(true);
   page.on('request', (request) => {
@@ -249,6 +249,7 @@ async function main() {
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--allow-file-access-from-files'],
+    defaultViewport: { width: 1280, height: 900, deviceScaleFactor: 1 },
   });
   const page = await openPage(PAGE);
 
@@ -505,7 +506,15 @@ async function main() {
 
   // The same scans in Firefox, driven over WebDriver BiDi.
   if (fs.existsSync(FIREFOX)) {
-    browser = await puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, headless: true });
+    // Its own window size: setting a viewport sends a screen orientation
+    // command that Firefox ESR 140 (Debian 12's main suite) does not know,
+    // and the scans need no size.
+    browser = await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: FIREFOX,
+      headless: true,
+      defaultViewport: null,
+    });
     const firefoxPage = await openPage(PAGE, undefined, browser);
     await checkScans(firefoxPage, 'firefox: ');
     await check('firefox: network: no request left file:, data: or blob:', async () => {

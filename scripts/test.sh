@@ -81,6 +81,7 @@ stage_windows_build() {
       cmake --build --preset win64 || return 1
     windows=win64
   fi
+  # For the summary, which the lane's shell cannot set.
   echo "$windows" >"$results/windows-build"
 }
 
@@ -146,7 +147,6 @@ stage 1 "format" stage_format
 stage 2 "web page" stage_web
 (
   stage 5 "Windows build" stage_windows_build
-  windows=$(cat "$results/windows-build" 2>/dev/null)
   stage 6 "Windows tests" stage_windows_tests
 ) >"$results/windows.log" 2>&1 </dev/null &
 windows_lane=$!

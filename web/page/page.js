@@ -345,9 +345,11 @@
   function drawChosen() {
     const ratio = window.devicePixelRatio || 1;
     // Sizing a canvas clears and reallocates it, even to the size it has.
-    if (view.width !== Math.round(320 * ratio) || view.height !== Math.round(130 * ratio)) {
-      view.width = Math.round(320 * ratio);
-      view.height = Math.round(130 * ratio);
+    const width = Math.round(320 * ratio);
+    const height = Math.round(130 * ratio);
+    if (view.width !== width || view.height !== height) {
+      view.width = width;
+      view.height = height;
     }
     const ctx = view.getContext('2d');
     const set = state.sets[state.current];
